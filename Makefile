@@ -1,0 +1,26 @@
+# A thin layer over CMake: `make test` and `make demo` are all a newcomer needs.
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+CMAKE_FLAGS ?=
+
+.PHONY: all build test test-plain test-sanitize clean
+
+all: build
+
+build:
+	cmake -S . -B build -DKV_WERROR=ON $(CMAKE_FLAGS)
+	cmake --build build -j $(JOBS)
+
+# Every test, once plainly and once under AddressSanitizer and UndefinedBehaviorSanitizer.
+test: test-plain test-sanitize
+
+test-plain: build
+	ctest --test-dir build --output-on-failure -j $(JOBS)
+
+test-sanitize:
+	cmake -S . -B build-sanitize -DKV_WERROR=ON -DKV_SANITIZE=ON $(CMAKE_FLAGS)
+	cmake --build build-sanitize -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
+
+clean:
+	rm -rf build build-sanitize
