@@ -1,0 +1,17 @@
+// Keyboard poll, type-ahead flush and the shift-state indicators.
+#pragma once
+#include <cstdint>
+
+#include "screen/KeyCodes.h"
+
+extern uint16_t ShiftState;
+extern volatile int16_t ForceEsc;
+extern int16_t ScrollShownBlank;
+extern uint16_t ShownShiftState;
+extern const char IndicatorBlank[7];
+
+KeyCode PollKey();
+void FlushKeyboard();
+void ShowIndicators();
+void DrawIndicator(int16_t column, const char* text, uint16_t attributeWord);
+void UpdateIndicators();

@@ -1,0 +1,54 @@
+// Screen output: adapter detection and direct writes into video memory.
+#pragma once
+#include <cstdint>
+
+constexpr int16_t LastRow = 24;
+
+// Attribute words (cell values with character 0).
+extern uint16_t NormalAttr;
+extern uint16_t BrightAttr;
+extern uint16_t ReverseAttr;
+extern uint16_t UnderlineAttr;
+extern uint16_t BrightUnderlineAttr;
+extern uint16_t BlinkReverseAttr;
+extern uint16_t BlinkAttr;
+
+extern uint16_t TextAttr;   // current attribute word
+extern int16_t CursorRow;   // output position
+extern int16_t CursorCol;
+extern int16_t ScreenOff;   // while set, output is switched off
+
+extern int16_t VideoMode;
+extern uint16_t VideoSegment;
+extern int16_t SnowCheck;
+extern int16_t ShadowBuffer;
+extern int16_t StartVideoMode;
+
+extern char PrintBuffer[100];
+
+int16_t InitVideo(int16_t mode, int16_t snowCheck, int16_t allowModeSet);
+void SetVideoMode(uint16_t equipmentWord, int16_t mode);
+void RestoreVideo();
+
+void FillCells(uint16_t offset, uint16_t count, uint16_t cellValue);
+void CopyCells(const void* source, void* destination, uint16_t count);
+
+void SetTextAttr(uint16_t attributeWord);
+void SetCursor(int16_t row, int16_t column);
+void HideCursor();
+int16_t PutChar(int16_t character);
+void ScreenPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void PutCentered(int16_t row, int16_t centreColumn, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+uint16_t ScreenControl(uint16_t code);
+
+void DrawBox(int16_t top, int16_t left, int16_t bottom, int16_t right);
+void FillRows(int16_t top, int16_t bottom, uint16_t cellValue);
+void FillArea(int16_t top, int16_t left, int16_t bottom, int16_t right, uint16_t cellValue);
+void SaveRows(int16_t top, int16_t bottom, void* buffer);
+void RestoreRows(int16_t top, int16_t bottom, const void* buffer);
+void SaveArea(int16_t top, int16_t left, int16_t bottom, int16_t right, void* buffer);
+void RestoreArea(int16_t top, int16_t left, int16_t bottom, int16_t right, const void* buffer);
+
+void ReadMemory(uint16_t segment, uint16_t offset, void* buffer, uint16_t count);
+void WriteMemory(uint16_t segment, uint16_t offset, const void* buffer, uint16_t count);

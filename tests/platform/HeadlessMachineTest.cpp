@@ -1,0 +1,110 @@
+// The shared machine state and the headless backend's script and clock.
+#include <gtest/gtest.h>
+
+#include "platform/Bios.h"
+#include "platform/Dos.h"
+#include "platform/Headless.h"
+#include "platform/Heap.h"
+#include "platform/Memory.h"
+
+TEST(MemoryMap, OnlyFittedAdaptersAreMapped) {
+  MachineConfig mono;
+  mono.monoAdapter = true;
+  mono.colourAdapter = false;
+  mono.startMode = 7;
+  HeadlessStart(mono);
+  EXPECT_NE(HostMemoryPointer(MonoSegment, 0, ScreenBytes), nullptr);
+  EXPECT_EQ(HostMemoryPointer(ColourSegment, 0, 2), nullptr);
+  EXPECT_EQ(HostMemoryPointer(MonoSegment, ScreenBytes - 1, 2), nullptr);  // runs off the end
+  EXPECT_EQ(HostMemoryPointer(ShadowSegment, 0, 2), nullptr);
+  uint8_t* equipment = HostMemoryPointer(BiosDataSegment, EquipmentWordOffset, 2);
+  ASSERT_NE(equipment, nullptr);
+  EXPECT_EQ(equipment[0] & 0x30, 0x30);
+  EXPECT_EQ(HostSegmentOf(HostMemoryPointer(MonoSegment, 10, 2)), MonoSegment);
+  int local = 0;
+  EXPECT_EQ(HostSegmentOf(&local), 0);
+}
+
+TEST(MemoryMap, MultitaskerSuppliesItsOwnScreen) {
+  MachineConfig config;
+  config.multitasker = true;
+  HeadlessStart(config);
+  EXPECT_NE(DosSetDate(1, 0x4445, 0x5351), 0xFF);
+  EXPECT_EQ(HostVisibleScreen(), HostMemoryPointer(ColourSegment, 0, ScreenBytes));
+  EXPECT_EQ(BiosGetVideoBuffer(ColourSegment), ShadowSegment);
+  EXPECT_EQ(HostVisibleScreen(), HostMemoryPointer(ShadowSegment, 0, ScreenBytes));
+  HeadlessStart();
+  EXPECT_EQ(DosSetDate(1, 0x4445, 0x5351), 0xFF);
+  EXPECT_EQ(BiosGetVideoBuffer(ColourSegment), ColourSegment);
+}
+
+TEST(HeadlessScript, ConsoleInputSplitsExtendedKeys) {
+  HeadlessStart();
+  HeadlessScript({headless::Key(0x1E61), headless::Key(0x3B00), headless::Key(0x011B)});
+  EXPECT_EQ(DosConsoleInput(), 'a');
+  EXPECT_EQ(DosConsoleInput(), 0);
+  EXPECT_EQ(DosConsoleInput(), 0x3B);
+  EXPECT_EQ(DosConsoleInput(), 0x1B);
+  EXPECT_THROW(DosConsoleInput(), HeadlessStuck);
+}
+
+TEST(HeadlessScript, TicksHoldKeysBackUntilTheProgramHasWaited) {
+  HeadlessStart();
+  int ran = 0;
+  HeadlessScript({headless::Ticks(2), headless::Do([&] { ++ran; }), headless::Key(0x1C0D)});
+  EXPECT_FALSE(BiosKeyAvailable());
+  DosIdle();
+  EXPECT_FALSE(BiosKeyAvailable());
+  DosIdle();
+  EXPECT_EQ(ran, 0);
+  EXPECT_TRUE(BiosKeyAvailable());
+  EXPECT_EQ(ran, 1);
+  EXPECT_EQ(BiosReadKey(), 0x1C0D);
+  EXPECT_EQ(HeadlessWaits(), 2u);
+  EXPECT_THROW(DosIdle(), HeadlessStuck);
+}
+
+TEST(HeadlessScript, BreakCallsTheVectorAndQueuesNothing) {
+  HeadlessStart();
+  static int breaks;
+  breaks = 0;
+  DosSetVector(BreakInterrupt, [](InterruptFrame&) { ++breaks; });
+  HeadlessScript({headless::Break()});
+  EXPECT_FALSE(BiosKeyAvailable());
+  EXPECT_EQ(breaks, 1);
+}
+
+TEST(HeadlessClock, AdvancesATickPerWaitAndWrapsAtMidnight) {
+  HeadlessStart();
+  HeadlessSetClock(23, 59, 59, 99);
+  HeadlessScript({headless::Ticks(1)});
+  DosIdle();
+  DosTime time{};
+  DosGetTime(&time);
+  EXPECT_EQ(time.hour, 0);
+  EXPECT_EQ(time.minute, 0);
+  EXPECT_EQ(time.second, 0);
+}
+
+TEST(HeadlessExit, ProcessEndIsAnException) {
+  HeadlessStart();
+  try {
+    DosExit(3);
+    FAIL();
+  } catch (const HostExitException& e) {
+    EXPECT_EQ(e.code, 3);
+  }
+}
+
+TEST(HostHeap, CanBeMadeToFail) {
+  HeadlessStart();
+  HeadlessFailAllocations(1);
+  void* first = HostAlloc(10);
+  EXPECT_NE(first, nullptr);
+  EXPECT_EQ(HostAlloc(10), nullptr);
+  HostFree(first);
+  HeadlessStart();
+  void* again = HostAlloc(10);
+  EXPECT_NE(again, nullptr);
+  HostFree(again);
+}
