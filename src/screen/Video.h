@@ -4,6 +4,14 @@
 
 constexpr int16_t LastRow = 24;
 
+// ScreenControl codes beyond the cursor keys and the backspace.
+constexpr uint16_t ControlNewLine = 0x000A;      // column 0 of the next row
+constexpr uint16_t ControlClearScreen = 0x000C;  // rows 0-24, NormalAttr, home
+constexpr uint16_t ControlClearLine = 0xFFFF;    // rest of the row; position kept
+constexpr uint16_t ControlClearTo22 = 0xFFFE;    // rows 0-22, NormalAttr, home
+constexpr uint16_t ControlClearTo23 = 0xFFFD;    // rows 0-23, NormalAttr, home
+constexpr uint16_t ControlClearWork = 0xFFFC;    // rows 4-23 only
+
 // Attribute words (cell values with character 0).
 extern uint16_t NormalAttr;
 extern uint16_t BrightAttr;
@@ -32,11 +40,15 @@ void RestoreVideo();
 
 void FillCells(uint16_t offset, uint16_t count, uint16_t cellValue);
 void CopyCells(const void* source, void* destination, uint16_t count);
+// Byte offset of the cell at (row, column) from the start of the screen.
+uint16_t CellOffset(int16_t row, int16_t column);
 
 void SetTextAttr(uint16_t attributeWord);
 void SetCursor(int16_t row, int16_t column);
 void HideCursor();
 int16_t PutChar(int16_t character);
+// PutChar for every byte of text up to its terminating zero.
+void PutString(const char* text);
 void ScreenPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void PutCentered(int16_t row, int16_t centreColumn, const char* format, ...)
     __attribute__((format(printf, 3, 4)));

@@ -1,0 +1,20 @@
+// The non-blocking key poll and the flush of keys typed ahead.
+#include "screen/Keyboard.h"
+
+#include "platform/Bios.h"
+
+uint16_t ShiftState = 0;
+volatile int16_t ForceEsc = 0;
+
+KeyCode PollKey() {
+  if (ForceEsc) return BiosEsc;
+  if (BiosKeyAvailable()) return BiosReadKey();
+  // The shift state is sampled only when no key is waiting.
+  ShiftState = BiosShiftFlags();
+  return 0;
+}
+
+void FlushKeyboard() {
+  while (BiosKeyAvailable()) BiosReadKey();
+  ForceEsc = 0;
+}

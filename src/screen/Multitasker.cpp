@@ -1,0 +1,14 @@
+// Giving up the time slice under a multitasker.
+#include "platform/Bios.h"
+#include "screen/DosServices.h"
+
+namespace {
+
+// The interrupt 15h calls, in order, that give up the time slice.
+constexpr uint16_t PauseCalls[] = {0x101A, 0x1000, 0x1025};
+
+}  // namespace
+
+void MultitaskerPause() {
+  for (uint16_t call : PauseCalls) BiosMultitaskerCall(call);
+}

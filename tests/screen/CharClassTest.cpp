@@ -1,0 +1,48 @@
+// The code page 437 class table and upper-case folding.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "screen/CharClass.h"
+
+TEST(CharClass, AsciiHasTheUsualClasses) {
+  struct Case {
+    int character;
+    uint8_t classes;
+  };
+  const Case cases[] = {
+      {0x00, 0x20}, {0x08, 0x20}, {0x09, 0x28}, {0x0A, 0x28}, {0x0B, 0x28}, {0x0C, 0x28},
+      {0x0D, 0x28}, {0x0E, 0x20}, {0x1B, 0x20}, {0x1F, 0x20}, {' ', 0x48},  {'!', 0x10},
+      {'/', 0x10},  {'0', 0x84},  {'9', 0x84},  {':', 0x10},  {'@', 0x10},  {'A', 0x81},
+      {'F', 0x81},  {'G', 0x01},  {'Z', 0x01},  {'[', 0x10},  {'`', 0x10},  {'a', 0x82},
+      {'f', 0x82},  {'g', 0x02},  {'z', 0x02},  {'{', 0x10},  {'~', 0x10},  {0x7F, 0x20},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CharClass[c.character], c.classes) << std::hex << c.character;
+}
+
+TEST(CharClass, AboveAsciiOnlyTheLettersAndFFAreNotPunctuation) {
+  const std::set<int> upper = {0x80, 0x8E, 0x8F, 0x90, 0x92, 0x99, 0x9A, 0xA5};
+  std::set<int> lower = {0x91, 0xE1};
+  for (int c = 0x81; c <= 0x8D; ++c) lower.insert(c);
+  for (int c = 0x93; c <= 0x98; ++c) lower.insert(c);
+  for (int c = 0xA0; c <= 0xA4; ++c) lower.insert(c);
+  for (int c = 0x80; c <= 0xFF; ++c) {
+    uint8_t expected = upper.count(c) ? ClassUpper : lower.count(c) ? ClassLower : c == 0xFF ? ClassControl : ClassPunct;
+    EXPECT_EQ(CharClass[c], expected) << std::hex << c;
+  }
+}
+
+TEST(FoldUpper, LowerCaseLettersGiveTheirPartnersAndNothingElseChanges) {
+  std::map<int, int> partners = {
+      {0x81, 0x9A}, {0x82, 0x90}, {0x84, 0x8E}, {0x86, 0x8F}, {0x87, 0x80}, {0x91, 0x92}, {0x94, 0x99},
+      {0xA4, 0xA5}, {0x83, 'A'},  {0x85, 'A'},  {0xA0, 'A'},  {0x88, 'E'},  {0x89, 'E'},  {0x8A, 'E'},
+      {0x8B, 'I'},  {0x8C, 'I'},  {0x8D, 'I'},  {0xA1, 'I'},  {0x93, 'O'},  {0x95, 'O'},  {0xA2, 'O'},
+      {0x96, 'U'},  {0x97, 'U'},  {0xA3, 'U'},  {0x98, 'Y'},
+  };
+  for (int c = 'a'; c <= 'z'; ++c) partners[c] = c - 'a' + 'A';
+  for (int c = 0; c < 256; ++c) {
+    int expected = partners.count(c) ? partners[c] : c;  // 0xE1 among the unchanged
+    EXPECT_EQ(FoldUpper(uint8_t(c)), expected) << std::hex << c;
+  }
+}

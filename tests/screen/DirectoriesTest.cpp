@@ -1,0 +1,90 @@
+// Drive and directory services over real directories mapped as drives.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "ScreenMachine.h"
+#include "platform/DosPaths.h"
+#include "screen/DosServices.h"
+
+namespace {
+
+class Directories : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/kvscreen-dirs-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root = pattern;
+    std::filesystem::create_directories(root / "d" / "one" / "Two");
+    std::filesystem::create_directories(root / "e" / "data");
+    setenv("KV_DRIVE_D", (root / "d").c_str(), 1);
+    setenv("KV_DRIVE_E", (root / "e").c_str(), 1);
+    StartScreen();
+    HostResetDrives();  // drive C, every drive at its root
+  }
+
+  void TearDown() override {
+    RestoreDirs();
+    unsetenv("KV_DRIVE_D");
+    unsetenv("KV_DRIVE_E");
+    HostResetDrives();
+    std::filesystem::remove_all(root);
+  }
+
+  static std::string CurrentDir() {
+    char buffer[80];
+    GetCurrentDir(buffer);
+    return buffer;
+  }
+
+  std::filesystem::path root;
+};
+
+TEST_F(Directories, SetDriveSucceedsOnlyWhenTheDriveReadsBack) {
+  EXPECT_EQ(GetDrive(), 'C');
+  EXPECT_EQ(SetDrive('d'), 0);
+  EXPECT_EQ(GetDrive(), 'D');
+  EXPECT_EQ(CurrentDir(), "D:\\");
+  EXPECT_EQ(SetDrive('['), 1);
+  EXPECT_EQ(GetDrive(), 'D');
+}
+
+TEST_F(Directories, ChangeDirSelectsTheDriveAndFoldsTheDirectoryToUpperCase) {
+  EXPECT_EQ(ChangeDir("d:\\ONE\\two\\", 0), 0);  // a trailing backslash is dropped
+  EXPECT_EQ(GetDrive(), 'D');
+  EXPECT_EQ(CurrentDir(), "D:\\ONE\\TWO");
+  EXPECT_EQ(ChangeDir("\\", 0), 0);  // the root keeps its backslash
+  EXPECT_EQ(CurrentDir(), "D:\\");
+  EXPECT_EQ(ChangeDir("E:\\", 0), 0);
+  EXPECT_EQ(CurrentDir(), "E:\\");
+}
+
+TEST_F(Directories, AFailedChangeSelectsTheOldDriveAgain) {
+  ASSERT_EQ(ChangeDir("D:\\ONE", 0), 0);
+  EXPECT_EQ(ChangeDir("E:\\MISSING", 0), 1);
+  EXPECT_EQ(GetDrive(), 'D');
+  EXPECT_EQ(ChangeDir("Q:\\", 0), 1);  // not ready
+  EXPECT_EQ(GetDrive(), 'D');
+  EXPECT_EQ(ChangeDir(ExitDirectory, 1), 1);  // empty: names nothing
+  EXPECT_EQ(CurrentDir(), "D:\\ONE");
+}
+
+TEST_F(Directories, RestoreDirsGoesBackToTheFirstDirectoryRememberedOnEachDrive) {
+  ASSERT_EQ(ChangeDir("D:\\ONE", 0), 0);
+  ASSERT_EQ(ChangeDir("D:\\ONE\\TWO", 1), 0);  // remembers D:\ONE
+  ASSERT_EQ(ChangeDir("E:\\DATA", 1), 0);      // remembers E:\ (newest)
+  ASSERT_EQ(ChangeDir("D:\\", 1), 0);          // D: is remembered already
+  RestoreDirs();
+  EXPECT_EQ(GetDrive(), 'D');  // the oldest comes back last
+  EXPECT_EQ(CurrentDir(), "D:\\ONE");
+  ASSERT_EQ(SetDrive('E'), 0);
+  EXPECT_EQ(CurrentDir(), "E:\\");
+
+  ASSERT_EQ(ChangeDir("E:\\DATA", 0), 0);
+  RestoreDirs();  // the list was emptied
+  EXPECT_EQ(CurrentDir(), "E:\\DATA");
+}
+
+}  // namespace
