@@ -33,6 +33,7 @@ uint8_t DosSetDate(uint8_t al, uint16_t cx, uint16_t dx);  // 2Bh: AL out (0xFF 
 InterruptVector DosGetVector(uint8_t number);               // 35h
 void DosSetVector(uint8_t number, InterruptVector handler);  // 25h
 [[noreturn]] void DosExit(int code);       // 4Ch: restores the terminal, ends the process
+void DosDisplayString(const char* text);    // 09h: writes the bytes before the "$" to standard output
 
 // Gives up the processor until the next clock tick (1/18 s) or a key.
 void DosIdle();

@@ -1,0 +1,153 @@
+// The two-line command menu: item names on row 1, a description on row 2.
+#include "menus/MenuBar.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "admin/HelpScreen.h"
+#include "lists/PaintAttr.h"
+#include "lists/Pointing.h"
+#include "screen/CharClass.h"
+#include "screen/DosServices.h"
+#include "screen/KeyCodes.h"
+#include "screen/Video.h"
+
+namespace {
+
+constexpr int16_t MaxItems = 10;
+constexpr int16_t MaxDescriptionArguments = 10;
+constexpr int16_t ItemRow = 1;
+constexpr int16_t DescriptionRow = 2;
+constexpr int16_t FirstColumn = 2;
+constexpr int16_t LastColumn = 78;
+constexpr int16_t ItemGap = 2;
+
+// Characters that can be the initial of an item; the rest are refused.
+constexpr uint8_t InitialClasses = ClassUpper | ClassLower | ClassDigit | ClassPunct | ClassBlank;
+
+enum class KeyEffect { Choose, Refuse, Move };
+
+struct MenuKey {
+  KeyCode key;
+  KeyEffect effect;
+  int16_t (*next)(int16_t current, int16_t count);
+};
+
+int16_t First(int16_t, int16_t) { return 0; }
+int16_t Previous(int16_t current, int16_t count) { return current == 0 ? count - 1 : current - 1; }
+int16_t Next(int16_t current, int16_t count) { return current == count - 1 ? 0 : current + 1; }
+int16_t Last(int16_t, int16_t count) { return count - 1; }
+
+constexpr MenuKey MenuKeys[] = {
+    {KeyEnter, KeyEffect::Choose, nullptr}, {KeyEsc, KeyEffect::Refuse, nullptr},
+    {KeyHome, KeyEffect::Move, First},      {KeyLeft, KeyEffect::Move, Previous},
+    {KeyRight, KeyEffect::Move, Next},      {KeyEnd, KeyEffect::Move, Last},
+};
+
+const MenuKey* FindMenuKey(KeyCode key) {
+  for (const MenuKey& entry : MenuKeys)
+    if (entry.key == key) return &entry;
+  return nullptr;
+}
+
+void BlankMenuArea() {
+  FillArea(ItemRow, FirstColumn, DescriptionRow, LastColumn, NormalAttr | 0x20);
+}
+
+// The description, cut so that it ends by the menu area's last column.
+void FormatDescription(DescriptionList list, char* text, size_t size) {
+  text[0] = '\0';
+  if (std::strchr(list[0], '%')) {
+    const char* arguments[MaxDescriptionArguments];
+    bool more = true;
+    for (int16_t i = 0; i < MaxDescriptionArguments; ++i) {
+      more = more && list[i + 1] != nullptr;
+      arguments[i] = more ? list[i + 1] : "";  // a missing argument shows as nothing
+    }
+    // The format is one of the program's own description texts, never outside text.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    std::snprintf(text, size, list[0], arguments[0], arguments[1], arguments[2], arguments[3],
+                  arguments[4], arguments[5], arguments[6], arguments[7], arguments[8],
+                  arguments[9]);
+#pragma GCC diagnostic pop
+    return;
+  }
+  size_t used = 0;
+  for (int16_t i = 0; list[i] && used + 1 < size; ++i) {
+    int written = std::snprintf(text + used, size - used, i == 0 ? "%s" : ", %s", list[i]);
+    if (written < 0) break;
+    used += size_t(written);
+  }
+}
+
+}  // namespace
+
+void DrawMenuDescription(DescriptionList list) {
+  FillArea(DescriptionRow, FirstColumn, DescriptionRow, LastColumn, NormalAttr | 0x20);
+  SetCursor(DescriptionRow, FirstColumn);
+  SetTextAttr(NormalAttr);
+  char text[LastColumn - FirstColumn + 2];
+  FormatDescription(list, text, sizeof text);
+  PutString(text);
+}
+
+int16_t MenuBar(const char* const* items, const DescriptionList* descriptions, int16_t& choice) {
+  int16_t current = choice;
+  int16_t shown = current;
+  BlankMenuArea();
+  SetTextAttr(NormalAttr);
+
+  // Items beyond the tenth are not shown and cannot be chosen.
+  const char* menuItems[MaxItems + 1];
+  int16_t start[MaxItems];
+  int16_t length[MaxItems];
+  int16_t count = 0;
+  for (int16_t column = FirstColumn; count < MaxItems && items[count]; ++count) {
+    menuItems[count] = items[count];
+    start[count] = column;
+    length[count] = int16_t(std::strlen(items[count]));
+    SetCursor(ItemRow, column);
+    PutString(items[count]);
+    column = int16_t(column + length[count] + ItemGap);
+  }
+  menuItems[count] = nullptr;
+
+  PaintAttr(ItemRow, start[current], length[current], ReverseAttr);
+  DrawMenuDescription(descriptions[current]);
+  for (;;) {
+    if (current != shown) {
+      PaintAttr(ItemRow, start[shown], length[shown], NormalAttr);
+      PaintAttr(ItemRow, start[current], length[current], ReverseAttr);
+      DrawMenuDescription(descriptions[current]);
+      shown = current;
+    }
+    HideCursor();
+    KeyCode key = GetKeyWithHelp();
+    if (const MenuKey* entry = FindMenuKey(key)) {
+      if (entry->effect == KeyEffect::Choose) break;
+      if (entry->effect == KeyEffect::Move)
+        current = entry->next(current, count);
+      else
+        Beep(1);
+      continue;
+    }
+    if (key >= 0x80 || !(CharClass[key] & InitialClasses)) {
+      Beep(1);
+      continue;
+    }
+    int16_t found = FindByInitial(key, menuItems, 0, 1);
+    if (found < 0) {
+      Beep(1);
+      continue;
+    }
+    current = found;
+    break;
+  }
+
+  BlankMenuArea();
+  SetCursor(ItemRow, FirstColumn);
+  PutString(menuItems[current]);
+  choice = current;
+  return 0;
+}

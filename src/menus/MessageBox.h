@@ -1,0 +1,13 @@
+// The message line: a message on row 24 with a blinking mode word in the top
+// right corner, one beep, and a wait for the key that closes it.
+#pragma once
+
+#include "screen/KeyCodes.h"
+
+// Shows the formatted message with "ERROR" until a key is pressed and puts
+// back everything it covered. Returns KeyEsc for Esc, KeyEnter for any other
+// key. With screen output off, writes the message to standard output and ends
+// the program with status 1.
+KeyCode ErrorBox(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The same with "WARNING"; with screen output off it returns 0 at once.
+KeyCode WarningBox(const char* format, ...) __attribute__((format(printf, 1, 2)));
