@@ -1,0 +1,5 @@
+// Unlock: clears the user ID a failed workstation left in its record.
+#pragma once
+
+// Offers the serial numbers in use in a pick list and frees the one chosen.
+void UnlockUser();

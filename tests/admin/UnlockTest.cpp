@@ -1,0 +1,168 @@
+// Unlock run whole on the headless machine against real files.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "admin/MainScreen.h"
+#include "admin/StatusDisplay.h"
+#include "admin/UnlockUser.h"
+#include "platform/Headless.h"
+#include "support/AdminFixture.h"
+
+using namespace admin_fixture;
+
+namespace {
+
+class UnlockTest : public AdminTest {
+ protected:
+  void SetUp() override {
+    AdminTest::SetUp();
+    ShowTitleScreen();  // Unlock is chosen from the main screen
+  }
+
+  // The serial-number texts of the list box at row 5, column 1: its item
+  // rows start at row 6, the texts at column 3 after the prefix blank.
+  static std::vector<std::string> ListedItems() {
+    std::vector<std::string> items;
+    for (int row = 6; row < 25 && ScreenChar(row, 1) == 0xB3; ++row) {
+      std::string text = TrimmedRow(row, 3, 78);
+      items.push_back(text.substr(0, text.find('\xB3')));
+      while (!items.back().empty() && items.back().back() == ' ') items.back().pop_back();
+    }
+    return items;
+  }
+  // Notes what the list shows once it waits for its first key.
+  void NoteList() {
+    Then([this] {
+      items = ListedItems();
+      promptRow = TrimmedRow(2);
+      noticeRow = TrimmedRow(10);
+      bottomCorner = -1;
+      for (int row = 5; row < 25; ++row)
+        if (ScreenChar(row, 1) == 0xC0) bottomCorner = row;
+    });
+  }
+
+  std::vector<std::string> items;
+  std::string promptRow, noticeRow;
+  int bottomCorner = -1;
+};
+
+TEST_F(UnlockTest, OffersTheSerialNumbersInUseAndFreesTheOneChosen) {
+  const std::vector<UserRecord> before = {InUseRecord(1000001, "alice"), FreeRecord(1000002), DeletedRecord(),
+                                          InUseRecord(1000004, "bob"), InUseRecord(1000005, "carol")};
+  WriteUserFile(before);
+  NoteList();
+  Type({Down, Enter});
+  UnlockUser();
+
+  EXPECT_EQ(items, (std::vector<std::string>{"1000001", "1000004", "1000005"}));
+  EXPECT_EQ(promptRow.substr(0, 23), "\xB3 Select user to unlock");
+  EXPECT_EQ(noticeRow.find("To order additional copies"), 26u);
+  EXPECT_EQ(bottomCorner, 9) << "three rows from row 5";
+  std::vector<UserRecord> after = before;
+  after[3] = FreeRecord(1000004);
+  EXPECT_EQ(UserFileNow(), UserFileBytes(after)) << "only the ID of the chosen record is cleared";
+  EXPECT_EQ(messages, std::vector<std::string>{});
+  EXPECT_EQ(TrimmedRow(5).find("K&V User Management Program"), 26u) << "the main screen is back";
+
+  // The status display now shows it as free.
+  HeadlessScript({headless::Ticks(1), headless::Key(Esc)});
+  ShowStatus();
+  EXPECT_EQ(TrimmedRow(7), "      1000004   Inactive");
+}
+
+TEST_F(UnlockTest, ListShowsAtMostSixteenRows) {
+  std::vector<UserRecord> records;
+  for (int i = 0; i < 20; ++i) records.push_back(InUseRecord(100 + i, "user"));
+  WriteUserFile(records);
+  NoteList();
+  Type({End, Enter});
+  UnlockUser();
+  ASSERT_EQ(items.size(), 16u);
+  EXPECT_EQ(items.front(), "100");
+  EXPECT_EQ(items.back(), "115");
+  EXPECT_EQ(bottomCorner, 22);
+  records[19] = FreeRecord(119);
+  EXPECT_EQ(UserFileNow(), UserFileBytes(records));
+}
+
+TEST_F(UnlockTest, NegativeSerialNumberIsOfferedAndUnlocked) {
+  WriteUserFile({InUseRecord(INT32_MIN, "dave"), InUseRecord(-1, "erin")});
+  NoteList();
+  Type({Enter});
+  UnlockUser();
+  EXPECT_EQ(items, (std::vector<std::string>{"-2147483648", "-1"}));
+  EXPECT_EQ(UserFileNow(), UserFileBytes({FreeRecord(INT32_MIN), InUseRecord(-1, "erin")}));
+}
+
+TEST_F(UnlockTest, NothingInUseShowsOnlyAMessage) {
+  WriteUserFile({FreeRecord(1), DeletedRecord(), FreeRecord(3)});
+  const std::string promptBefore = TrimmedRow(2);
+  AnswerMessage();
+  UnlockUser();
+  EXPECT_EQ(messages, std::vector<std::string>{"All users are currently unlocked"});
+  EXPECT_EQ(TrimmedRow(2), promptBefore) << "no prompt";
+  EXPECT_EQ(TrimmedRow(11).find("The User Management Program"), 4u) << "the main screen stays";
+}
+
+TEST_F(UnlockTest, UnreadableFileShowsTheMessageWithThePath) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {"wrong marker", {0x0A, 0x01, 0x00, 0x00}},
+      {"fewer records than counted", UserFileBytes({InUseRecord(5, "x")}, 2)},
+      {"missing", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RestartMachine();
+    if (c.bytes.empty())
+      std::remove(UserFile().c_str());
+    else
+      WriteBytes(UserFile(), c.bytes);
+    AnswerMessage();
+    UnlockUser();
+    EXPECT_EQ(messages, std::vector<std::string>{"Cannot read user file " + UserFile()});
+  }
+}
+
+TEST_F(UnlockTest, EscInTheListChangesNothing) {
+  const std::vector<UserRecord> records = {InUseRecord(42, "frank")};
+  WriteUserFile(records);
+  Type({Esc});
+  UnlockUser();
+  EXPECT_EQ(UserFileNow(), UserFileBytes(records));
+  EXPECT_EQ(TrimmedRow(5).find("K&V User Management Program"), 26u);
+  EXPECT_EQ(messages, std::vector<std::string>{});
+}
+
+// The file is closed while the list is open: the record is looked for again.
+TEST_F(UnlockTest, ChangesWhileTheListIsOpen) {
+  // Deleted meanwhile: it cannot be found any more.
+  WriteUserFile({InUseRecord(7, "gina"), InUseRecord(8, "hal")});
+  Then([&] { WriteUserFile({InUseRecord(7, "gina"), DeletedRecord()}); });
+  Type({Down, Enter});
+  AnswerMessage();
+  UnlockUser();
+  EXPECT_EQ(messages, std::vector<std::string>{"Cannot unlock user"});
+  EXPECT_EQ(UserFileNow(), UserFileBytes({InUseRecord(7, "gina"), DeletedRecord()}));
+
+  // Released meanwhile, or taken by someone else: whatever it holds is cleared.
+  for (const UserRecord& meanwhile : {FreeRecord(8), InUseRecord(8, "ivy")}) {
+    RestartMachine();
+    WriteUserFile({InUseRecord(7, "gina"), InUseRecord(8, "hal")});
+    Then([&] { WriteUserFile({InUseRecord(7, "gina"), meanwhile}); });
+    Type({Down, Enter});
+    UnlockUser();
+    EXPECT_EQ(messages, std::vector<std::string>{});
+    EXPECT_EQ(UserFileNow(), UserFileBytes({InUseRecord(7, "gina"), FreeRecord(8)}));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+// The administration program's test fixture: real files, headless screen.
+#include "support/AdminFixture.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "admin/StartupPaths.h"
+#include "menus/HeadlessScreen.h"
+#include "platform/Headless.h"
+
+namespace admin_fixture {
+
+UserRecord FreeRecord(int32_t serial) {
+  UserRecord record{};
+  record.serial = SerialFromValue(serial);
+  return record;
+}
+
+UserRecord InUseRecord(int32_t serial, const std::string& userId) {
+  UserRecord record = FreeRecord(serial);
+  std::memcpy(record.userId, userId.data(), std::min(userId.size(), sizeof record.userId));
+  return record;
+}
+
+UserRecord DeletedRecord() {
+  UserRecord record{};
+  std::memset(record.userId, 0xFF, sizeof record.userId);
+  return record;
+}
+
+std::vector<UserRecord> FreeRecords(int32_t first, int n) {
+  std::vector<UserRecord> records;
+  for (int i = 0; i < n; ++i) records.push_back(FreeRecord(first + i));
+  return records;
+}
+
+std::vector<uint8_t> UserFileBytes(const std::vector<UserRecord>& records, int count) {
+  if (count < 0) count = int(records.size());
+  std::vector<uint8_t> bytes = {UserFileMarker[0], UserFileMarker[1], uint8_t(count), uint8_t(count >> 8)};
+  for (const UserRecord& record : records) {
+    const auto* raw = reinterpret_cast<const uint8_t*>(&record);
+    bytes.insert(bytes.end(), raw, raw + sizeof record);
+  }
+  return bytes;
+}
+
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+std::string ScreenText(int row, int first, int last) { return headless_screen::Text(row, first, last); }
+
+std::string TrimmedRow(int row, int first, int last) {
+  std::string text = ScreenText(row, first, last);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
+  return text;
+}
+
+uint8_t ScreenChar(int row, int col) { return uint8_t(headless_screen::Cell(row, col)); }
+uint8_t ScreenAttr(int row, int col) { return headless_screen::Attr(row, col); }
+
+void AdminTest::SetUp() {
+  std::string base = (std::filesystem::temp_directory_path() / "kvadmin-XXXXXX").string();
+  ASSERT_NE(mkdtemp(base.data()), nullptr);
+  directory = base;
+  RestartMachine();
+  std::memset(BlankUserId, 0, sizeof BlankUserId);
+  UserFilePath = UserFile();
+}
+
+void AdminTest::RestartMachine() {
+  headless_screen::StartMachine();
+  messages.clear();
+}
+
+void AdminTest::TearDown() {
+  for (char letter : mappedDrives) unsetenv((std::string("KV_DRIVE_") + letter).c_str());
+  if (!directory.empty()) std::filesystem::remove_all(directory);
+}
+
+void AdminTest::WriteUserFile(const std::vector<UserRecord>& records, int count) {
+  WriteBytes(UserFile(), UserFileBytes(records, count));
+}
+
+std::string AdminTest::MapDrive(char letter) {
+  std::string root = directory + "/drive-" + letter;
+  std::filesystem::create_directories(root);
+  setenv((std::string("KV_DRIVE_") + letter).c_str(), root.c_str(), 1);
+  mappedDrives.push_back(letter);
+  return root;
+}
+
+void AdminTest::WriteDiskFile(char letter, const char* fileName, int32_t first, uint16_t count) {
+  std::vector<UserRecord> records = FreeRecords(first, std::max<int>(count, 1));
+  std::vector<uint8_t> bytes = UserFileBytes(records, count);
+  WriteBytes(directory + "/drive-" + letter + "/" + fileName, bytes);
+}
+
+void AdminTest::Type(std::initializer_list<uint16_t> keys) {
+  for (uint16_t key : keys) HeadlessScript({headless::Ticks(1), headless::Key(key)});
+}
+
+void AdminTest::AnswerMessage(uint16_t key) {
+  Then([this] {
+    std::string text = TrimmedRow(24, 0, 59);
+    messages.push_back(ScreenText(0, 75, 79) == "ERROR" ? text : "(no ERROR) " + text);
+  });
+  Type({key});
+}
+
+void AdminTest::Then(std::function<void()> action) { HeadlessScript({headless::Do(std::move(action))}); }
+
+void AdminTest::WaitUntil(std::function<bool()> condition, uint32_t maxTicks, std::function<void(bool met)> next) {
+  Then([this, condition, maxTicks, next] {
+    if (condition() || maxTicks == 0) {
+      next(condition());
+      return;
+    }
+    HeadlessScript({headless::Ticks(1)});
+    WaitUntil(condition, maxTicks - 1, next);
+  });
+}
+
+}  // namespace admin_fixture
