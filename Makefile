@@ -2,13 +2,17 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all build test test-plain test-sanitize clean
+.PHONY: all build demo test test-plain test-sanitize clean
 
 all: build
 
 build:
 	cmake -S . -B build -DKV_WERROR=ON $(CMAKE_FLAGS)
 	cmake --build build -j $(JOBS)
+
+# Builds, prepares a demo installation under build/demo and runs kvusers on it.
+demo: build
+	tools/demo.sh build
 
 # Every test, once plainly and once under AddressSanitizer and UndefinedBehaviorSanitizer.
 test: test-plain test-sanitize

@@ -5,6 +5,7 @@
 #include <deque>
 
 #include "platform/HeapControl.h"
+#include "platform/ProgramPath.h"
 
 namespace {
 
@@ -114,6 +115,7 @@ void HeadlessStart(const MachineConfig& config) {
   backend.waits = 0;
   backend.beeps.clear();
   HostSetAllocationFailure(-1);
+  HostReportProgramPath("");
   HostStartMachine(config, &backend);
 }
 

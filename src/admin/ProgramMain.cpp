@@ -1,0 +1,22 @@
+#include "admin/ProgramMain.h"
+
+#include "admin/MainScreen.h"
+#include "admin/StartupPaths.h"
+#include "menus/MessageBox.h"
+#include "platform/ProgramPath.h"
+#include "screen/DosServices.h"
+#include "screen/Video.h"
+
+void ProgramMain(int argc, char** argv) {
+  InstallCriticalErrorHandler();
+  InstallBreakHandler();
+  InitVideo(-1, -1, -1);
+
+  const char* argument0 = argc > 0 ? argv[0] : "";
+  UserFileDirectory found = LocateUserFile(ProgramPath(argument0));
+  if (found.linkFileUnreadable) ErrorBox("Cannot read link file %s", found.linkFilePath.c_str());
+
+  ShowTitleScreen();
+  ClearBlankUserId();
+  MenuLoop();
+}

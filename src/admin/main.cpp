@@ -1,0 +1,33 @@
+// kvusers: takes over the terminal and runs the program. It has no options;
+// --help and --version answer without touching the terminal.
+#include <cstdio>
+#include <cstring>
+
+#include "admin/ProgramMain.h"
+#include "platform/Terminal.h"
+
+namespace {
+
+constexpr const char* Usage =
+    "Usage: kvusers\n"
+    "The K&V User Management Program: adds, deletes and unlocks the serial numbers\n"
+    "of the user control file KVUSERS.DAT and shows their status, full screen.\n"
+    "The file is found through kvlink.dir in the program's directory, or beside it.\n"
+    "Drive letters name host directories: KV_DRIVE_A=/path maps A:.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0) {
+      std::fputs(Usage, stdout);
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::puts("kvusers 4.0");
+      return 0;
+    }
+  }
+  if (!TerminalStart()) return 1;
+  ProgramMain(argc, argv);
+}
