@@ -17,6 +17,7 @@ constexpr uint16_t OpenText = 0x100;
 
 // DOS error codes.
 constexpr uint16_t DosOk = 0x00;
+constexpr uint16_t DosInvalidFunction = 0x01;  // a seek origin other than 0, 1, 2
 constexpr uint16_t DosFileNotFound = 0x02;
 constexpr uint16_t DosPathNotFound = 0x03;
 constexpr uint16_t DosTooManyOpen = 0x04;
@@ -30,6 +31,7 @@ constexpr uint16_t DosGeneralFailure = 0x1F;
 constexpr uint16_t DosSharingViolation = 0x20;
 constexpr uint16_t DosDiskFull = 0x27;
 constexpr uint16_t DosFailOnInt24 = 0x53;
+constexpr uint16_t DosNegativeSeek = 0x83;     // a seek to before the start of the file
 
 // Seek origins.
 constexpr uint8_t SeekStart = 0;

@@ -1,0 +1,220 @@
+// DOS sharing modes as open-file-description locks. Only OFD locks will do:
+// classic POSIX locks vanish when any descriptor of the process closes.
+#include "platform/FileSharing.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <random>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "platform/DosFiles.h"
+
+namespace {
+
+constexpr uint8_t Bit(uint8_t byte) { return uint8_t(1u << byte); }
+
+// How long a busy gate is retried: deciding takes microseconds, so only a
+// stuck opener or another program's whole-file lock outlasts this.
+constexpr auto GateRetryTime = std::chrono::milliseconds(500);
+
+enum class LockResult { Done, Conflict, Failed };
+
+// Lock calls fail with EINVAL, ENOLCK or EOPNOTSUPP where locking is not
+// available; every failure but a conflict ends the open all the same.
+LockResult SetLock(int fd, short type, uint8_t byte, off_t length = 1) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = ShareBase + byte;
+  lock.l_len = length;
+  while (fcntl(fd, F_OFD_SETLK, &lock) != 0) {
+    if (errno == EAGAIN || errno == EACCES) return LockResult::Conflict;
+    if (errno != EINTR) return LockResult::Failed;
+  }
+  return LockResult::Done;
+}
+
+// Whether another open file description holds anything at the byte.
+LockResult TestByte(int fd, uint8_t byte) {
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = ShareBase + byte;
+  lock.l_len = 1;
+  while (fcntl(fd, F_OFD_GETLK, &lock) != 0)
+    if (errno != EINTR) return LockResult::Failed;
+  return lock.l_type == F_UNLCK ? LockResult::Done : LockResult::Conflict;
+}
+
+// Openers that met at the gate wait different short whiles, so that they
+// part instead of meeting again.
+void PauseWithJitter() {
+  static std::minstd_rand random(unsigned(getpid()) ^
+                                 unsigned(std::chrono::steady_clock::now().time_since_epoch().count()));
+  std::uniform_int_distribution<int> microseconds(500, 4000);
+  std::this_thread::sleep_for(std::chrono::microseconds(microseconds(random)));
+}
+
+// Repeats attempt while it meets a conflict, for a bounded time.
+template <class Attempt>
+bool RetryWhileBusy(Attempt attempt) {
+  auto deadline = std::chrono::steady_clock::now() + GateRetryTime;
+  for (;;) {
+    LockResult result = attempt();
+    if (result != LockResult::Conflict) return result == LockResult::Done;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    PauseWithJitter();
+  }
+}
+
+bool AllFree(int fd, uint8_t bytes) {
+  for (uint8_t byte = 0; byte < ShareHoldBytes; ++byte)
+    if ((bytes & Bit(byte)) && TestByte(fd, byte) != LockResult::Done) return false;
+  return true;
+}
+
+bool SetHolds(int fd, uint8_t holds) {
+  for (uint8_t byte = 0; byte < ShareHoldBytes; ++byte)
+    if ((holds & Bit(byte)) && SetLock(fd, F_RDLCK, byte) != LockResult::Done) return false;
+  return true;
+}
+
+bool ReadWhole(const char* path, std::string* text) {
+  int fd;
+  while ((fd = open(path, O_RDONLY | O_CLOEXEC)) < 0)
+    if (errno != EINTR) return false;
+  char buffer[4096];
+  ssize_t got;
+  while ((got = read(fd, buffer, sizeof buffer)) != 0) {
+    if (got > 0)
+      text->append(buffer, size_t(got));
+    else if (errno != EINTR)
+      break;
+  }
+  close(fd);
+  return got == 0;
+}
+
+// Where the mount table cannot be read the locks are taken as they are.
+bool LocksStayLocal(int fd) {
+  struct stat status;
+  std::string mountInfo;
+  return fstat(fd, &status) == 0 && ReadWhole("/proc/self/mountinfo", &mountInfo) &&
+         MountInfoKeepsLocksLocal(mountInfo, status.st_dev);
+}
+
+std::string_view NextField(std::string_view& text, char separator) {
+  size_t end = text.find(separator);
+  std::string_view field = text.substr(0, end);
+  text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+  return field;
+}
+
+}  // namespace
+
+uint8_t ShareHolds(uint16_t mode) {
+  uint8_t access = mode & 0x07;
+  uint16_t sharing = mode & 0x70;
+  bool reads = access != OpenWrite;
+  bool writes = access != OpenRead;
+  struct Denial {
+    uint16_t sharing;
+    bool read, write;
+  };
+  static constexpr Denial Denials[] = {
+      {ShareDenyAll, true, true},
+      {ShareDenyWrite, false, true},
+      {ShareDenyRead, true, false},
+      {ShareDenyNone, false, false},
+  };
+  bool deniesRead = writes, deniesWrite = true;  // compatibility mode
+  for (const Denial& denial : Denials)
+    if (denial.sharing == sharing) deniesRead = denial.read, deniesWrite = denial.write;
+  return Bit(sharing == ShareCompat ? ShareCompatByte : ShareModeByte) |
+         (deniesRead ? Bit(ShareDeniesRead) : 0) | (deniesWrite ? Bit(ShareDeniesWrite) : 0) |
+         (reads ? Bit(ShareHasRead) : 0) | (writes ? Bit(ShareHasWrite) : 0);
+}
+
+uint8_t ShareMustFindFree(uint8_t holds) {
+  // What one open denies conflicts with the same access of another.
+  static constexpr std::pair<uint8_t, uint8_t> Conflicts[] = {
+      {ShareDeniesRead, ShareHasRead},
+      {ShareDeniesWrite, ShareHasWrite},
+  };
+  uint8_t mustBeFree = 0;
+  for (auto [denies, has] : Conflicts) {
+    if (holds & Bit(denies)) mustBeFree |= Bit(has);
+    if (holds & Bit(has)) mustBeFree |= Bit(denies);
+  }
+  return mustBeFree;
+}
+
+uint16_t TakeSharing(int fd, int gateFd, uint16_t mode) {
+  uint8_t holds = ShareHolds(mode);
+  uint8_t mustBeFree = ShareMustFindFree(holds);
+  bool deniesSomething = holds & (Bit(ShareDeniesRead) | Bit(ShareDeniesWrite));
+  if (deniesSomething && LocksStayLocal(fd)) return DosAccessDenied;
+
+  bool granted;
+  if (gateFd >= 0) {
+    if (!RetryWhileBusy([&] { return SetLock(gateFd, F_WRLCK, ShareGateByte); })) return DosAccessDenied;
+    granted = AllFree(fd, mustBeFree) && SetHolds(fd, holds);
+    granted = SetLock(gateFd, F_UNLCK, ShareGateByte) == LockResult::Done && granted;
+  } else {
+    // Without a writable descriptor the gate cannot be taken. Holding first
+    // and then finding the gate free still decides safely: an opener that
+    // tested before our holds were there is either still at the gate or has
+    // set its own holds, which our test then meets.
+    granted = SetHolds(fd, holds) && RetryWhileBusy([&] { return TestByte(fd, ShareGateByte); }) &&
+              AllFree(fd, mustBeFree);
+  }
+  if (granted) return DosOk;
+  SetLock(fd, F_UNLCK, 0, ShareHoldBytes);
+  return DosAccessDenied;
+}
+
+bool MountKeepsLocksLocal(std::string_view fsType, std::string_view options) {
+  struct LocalOption {
+    std::string_view fsPrefix, option;
+  };
+  // local_lock=none (shown by default) and =flock still pass fcntl locks on.
+  static constexpr LocalOption LocalOptions[] = {
+      {"nfs", "nolock"}, {"nfs", "local_lock=posix"}, {"nfs", "local_lock=all"},
+      {"cifs", "nobrl"}, {"smb3", "nobrl"},
+  };
+  while (!options.empty()) {
+    std::string_view option = NextField(options, ',');
+    for (const LocalOption& local : LocalOptions)
+      if (fsType.starts_with(local.fsPrefix) && option == local.option) return true;
+  }
+  return false;
+}
+
+bool MountInfoKeepsLocksLocal(std::string_view mountInfo, dev_t device) {
+  std::string wanted = std::to_string(major(device)) + ":" + std::to_string(minor(device));
+  while (!mountInfo.empty()) {
+    // mount-id parent-id major:minor root mount-point options [optional...] - type source super-options
+    std::string_view line = NextField(mountInfo, '\n');
+    NextField(line, ' ');
+    NextField(line, ' ');
+    if (NextField(line, ' ') != wanted) continue;
+    NextField(line, ' ');
+    NextField(line, ' ');
+    std::string_view mountOptions = NextField(line, ' ');
+    size_t dash = line.find("- ");
+    if (dash == std::string_view::npos) continue;
+    line.remove_prefix(dash + 2);
+    std::string_view fsType = NextField(line, ' ');
+    NextField(line, ' ');
+    std::string_view superOptions = NextField(line, ' ');
+    if (MountKeepsLocksLocal(fsType, mountOptions) || MountKeepsLocksLocal(fsType, superOptions)) return true;
+  }
+  return false;
+}
