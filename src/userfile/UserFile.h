@@ -1,0 +1,103 @@
+// The user control file KVUSERS.DAT and the distribution-disk files of the
+// same format: a 4-byte head (marker 01 0A, record count least significant
+// byte first) followed by 20-byte records. Results: 0 success, 1 failure,
+// -1 found (FindSerial). Nothing here ever shows a message.
+#pragma once
+#include <cstdint>
+
+#include "platform/DosFiles.h"
+
+// A 32-bit serial number held most significant byte first.
+struct SerialNumber {
+  uint8_t bytes[4];
+};
+
+struct UserRecord {
+  uint8_t userId[16];  // text up to the first NUL, or 16 characters; all zero when free
+  SerialNumber serial;  // 0 when deleted
+};
+static_assert(sizeof(UserRecord) == 20);
+
+struct UserFileHeader {
+  uint8_t marker[2];  // 0x01 0x0A
+  uint8_t count[2];   // least significant byte first
+};
+static_assert(sizeof(UserFileHeader) == 4);
+
+constexpr uint16_t UserIdBytes = 16;
+constexpr uint16_t SerialBytes = 4;
+constexpr uint16_t UserRecordBytes = 20;
+constexpr uint16_t UserFileHeaderBytes = 4;
+constexpr uint8_t UserFileMarker[2] = {0x01, 0x0A};
+constexpr uint16_t MaxRecordCount = 255;
+
+// The user IDs of a free and of a deleted record. BlankUserId also supplies
+// the four zero bytes written as a deleted record's serial number; start-up
+// fills it with zeros.
+extern uint8_t BlankUserId[16];
+extern const uint8_t DeletedUserId[16];
+
+// The record count of the file that OpenUserFile opened last.
+extern uint16_t RecordCount;
+
+// The DOS error code of OpenUserFile's last open (DosOk when the open itself
+// succeeded, whatever the head held), for callers that retry a refusal.
+extern uint16_t UserFileOpenError;
+
+// Opens path with access (OpenRead, OpenReadWrite) and sharing (ShareDenyWrite,
+// ShareDenyNone, ...), stores the handle (-1 when the open failed) and reads
+// the head into RecordCount. 0: head valid, count <= 255, positioned at the
+// first record. 1: otherwise; the handle is closed and set to -1.
+int16_t OpenUserFile(const char* path, uint16_t access, uint16_t sharing, int16_t* handle);
+
+// Opens path read/write deny-write and looks for serial among the counted
+// records. -1: found, handle open just after that record. 0: not found, handle
+// open just after the last counted record. 1: open failed or the file holds
+// fewer records than counted before a match; handle closed and set to -1.
+// The caller closes the handle after -1 and 0.
+int16_t FindSerial(const char* path, const SerialNumber& serial, int16_t* handle);
+
+// Rewrites the record of serial in place, or appends one after the counted
+// records, then rewrites the count; closes the file. 0 or 1 (also when the
+// close cannot commit the data). An append to a file that already holds 255
+// records fails before anything is written.
+int16_t WriteUserRecord(const char* path, const uint8_t* userId, const SerialNumber& serial);
+
+// Opens path read-only deny-none (setting RecordCount) and reads the serial
+// number of the first record (offsets 20 to 23). 0 or 1; the file is closed.
+int16_t ReadFirstSerial(const char* path, SerialNumber* serial);
+
+// Adds one, carrying from byte 3 up to byte 0, wrapping from all ones to 0.
+void IncrementSerial(SerialNumber* serial);
+
+// The stored bytes as a signed 32-bit number, and back.
+int32_t SerialValue(const SerialNumber& serial);
+SerialNumber SerialFromValue(int32_t value);
+bool SameSerial(const SerialNumber& a, const SerialNumber& b);
+
+// Record states, decided by the first byte of the user ID and the serial
+// number: deleted when the serial number is 0 or the ID starts with 0xFF,
+// free when the ID starts with 0, in use otherwise. (The status listing goes
+// by the serial number alone: it lists every record whose serial is not 0.)
+enum class RecordState { Free, InUse, Deleted };
+RecordState StateOfRecord(const UserRecord& record);
+bool RecordFree(const UserRecord& record);
+bool RecordInUse(const UserRecord& record);
+bool RecordDeleted(const UserRecord& record);
+
+// Reads up to maxRecords records (at most MaxRecordsPerRead, one 64 KB read)
+// from the current position of an open file in one read and stores how many
+// came whole. 0 when the read call succeeded (even if short: the end of the
+// file), 1 when it failed. The handle is left after the bytes read.
+constexpr uint16_t MaxRecordsPerRead = UINT16_MAX / UserRecordBytes;
+int16_t ReadUserRecords(int16_t handle, UserRecord* records, uint16_t maxRecords, uint16_t* recordsRead);
+
+// After FindSerial's -1: seeks back to the first byte of the record found. 0 or 1.
+int16_t SeekToFoundRecord(int16_t handle);
+
+// Seeks to offset 2 and writes count, least significant byte first. 0 or 1.
+int16_t WriteRecordCount(int16_t handle, uint16_t count);
+
+// Writes the 16 bytes of userId and then the 4 of serial at the current
+// position. 0, or 1 when a write fails or falls short.
+int16_t WriteRecordFields(int16_t handle, const uint8_t* userId, const SerialNumber& serial);

@@ -1,0 +1,45 @@
+// Rewriting a record in place or appending one, then rewriting the count.
+#include "userfile/UserFile.h"
+
+namespace {
+
+bool WriteAll(int16_t handle, const void* bytes, uint16_t count) {
+  uint16_t transferred = 0;
+  return DosWrite(handle, bytes, count, &transferred) == DosOk && transferred == count;
+}
+
+}  // namespace
+
+int16_t SeekToFoundRecord(int16_t handle) {
+  int32_t position = 0;
+  return DosSeek(handle, -static_cast<int32_t>(UserRecordBytes), SeekCurrent, &position) == DosOk ? 0 : 1;
+}
+
+int16_t WriteRecordCount(int16_t handle, uint16_t count) {
+  const uint8_t bytes[2] = {static_cast<uint8_t>(count), static_cast<uint8_t>(count >> 8)};
+  int32_t position = 0;
+  return DosSeek(handle, 2, SeekStart, &position) == DosOk && WriteAll(handle, bytes, sizeof bytes) ? 0 : 1;
+}
+
+int16_t WriteRecordFields(int16_t handle, const uint8_t* userId, const SerialNumber& serial) {
+  return WriteAll(handle, userId, UserIdBytes) && WriteAll(handle, serial.bytes, SerialBytes) ? 0 : 1;
+}
+
+int16_t WriteUserRecord(const char* path, const uint8_t* userId, const SerialNumber& serial) {
+  int16_t handle = -1;
+  const int16_t found = FindSerial(path, serial, &handle);
+  if (found == 1) return 1;
+
+  bool written = true;
+  if (found == -1) {
+    written = SeekToFoundRecord(handle) == 0;
+  } else if (RecordCount >= MaxRecordCount) {
+    written = false;  // a count of 256 would make every later open refuse the file
+  } else {
+    ++RecordCount;  // the search left the position just after the last counted record
+  }
+
+  written = written && WriteRecordFields(handle, userId, serial) == 0 && WriteRecordCount(handle, RecordCount) == 0;
+  const bool closed = DosClose(handle) == DosOk;
+  return written && closed ? 0 : 1;
+}

@@ -1,0 +1,45 @@
+// A temporary directory for user control files, built with the admin
+// fixture's record helpers, and checks of an open handle.
+#pragma once
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/AdminFixture.h"
+#include "userfile/UserFile.h"
+
+using admin_fixture::DeletedRecord;
+using admin_fixture::FreeRecord;
+using admin_fixture::FreeRecords;
+using admin_fixture::InUseRecord;
+using admin_fixture::ReadBytes;
+using admin_fixture::UserFileBytes;
+using admin_fixture::WriteBytes;
+
+class UserFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kvuserfile-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+    path = dir + "/KVUSERS.DAT";
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+
+  void Write(const std::vector<UserRecord>& records, int count = -1) const {
+    WriteBytes(path, UserFileBytes(records, count));
+  }
+  std::vector<uint8_t> Bytes() const { return ReadBytes(path); }
+
+  static int32_t Position(int16_t handle) {
+    int32_t position = -1;
+    EXPECT_EQ(DosSeek(handle, 0, SeekCurrent, &position), DosOk);
+    return position;
+  }
+
+  std::string dir;
+  std::string path;
+};

@@ -1,0 +1,79 @@
+// hold: keeps a file open with a given access and sharing mode, so that
+// tests and people can see what the sharing protocol refuses meanwhile.
+#include <poll.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <chrono>
+#include <cstdio>
+
+#include "Station.h"
+
+namespace {
+
+volatile std::sig_atomic_t StopHolding = 0;
+
+void OnStopSignal(int) { StopHolding = 1; }
+
+struct NamedMode {
+  const char* name;
+  uint16_t mode;
+};
+constexpr NamedMode AccessModes[] = {{"r", OpenRead}, {"w", OpenWrite}, {"rw", OpenReadWrite}};
+constexpr NamedMode SharingModes[] = {{"compat", ShareCompat},
+                                      {"deny-all", ShareDenyAll},
+                                      {"deny-write", ShareDenyWrite},
+                                      {"deny-read", ShareDenyRead},
+                                      {"deny-none", ShareDenyNone}};
+
+template <size_t N>
+bool LookUp(const NamedMode (&table)[N], const std::string& name, uint16_t* mode) {
+  for (const NamedMode& entry : table) {
+    if (name == entry.name) {
+      *mode = entry.mode;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Until the deadline, standard input's end, or SIGTERM/SIGINT.
+void WaitWhileHeld(std::chrono::steady_clock::time_point deadline) {
+  char discard[256];
+  while (!StopHolding) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return;
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    const int ready = poll(&input, 1, static_cast<int>(std::min<long long>(left.count(), 60000)));
+    if (ready < 0) continue;  // a signal: the loop condition decides
+    if (ready == 0) continue;
+    if (input.revents & POLLNVAL) return;
+    if (read(STDIN_FILENO, discard, sizeof discard) <= 0) return;
+  }
+}
+
+}  // namespace
+
+int RunHold(const Arguments& args) {
+  uint16_t access = 0;
+  uint16_t sharing = 0;
+  uint32_t seconds = 0;
+  if (!LookUp(AccessModes, args[1], &access)) return Fail("hold", "ACCESS must be r, w or rw", ExitUsage);
+  if (!LookUp(SharingModes, args[2], &sharing)) {
+    return Fail("hold", "SHARING must be compat, deny-all, deny-write, deny-read or deny-none", ExitUsage);
+  }
+  if (!ParseCount(args[3], 86400 * 365, &seconds)) return Fail("hold", "SECONDS must be a decimal", ExitUsage);
+
+  struct sigaction stop {};
+  stop.sa_handler = OnStopSignal;
+  sigaction(SIGTERM, &stop, nullptr);
+  sigaction(SIGINT, &stop, nullptr);
+
+  int16_t handle = -1;
+  const uint16_t opened = DosOpen(DosPathOf(args[0]).c_str(), access | sharing, &handle);
+  if (opened != DosOk) return Fail("hold", "cannot open " + args[0] + ": " + DosErrorText(opened));
+  std::puts("held");
+  std::fflush(stdout);
+  WaitWhileHeld(std::chrono::steady_clock::now() + std::chrono::seconds(seconds));
+  return DosClose(handle) == DosOk ? ExitOk : Fail("hold", "cannot close " + args[0]);
+}

@@ -1,0 +1,93 @@
+// What a report writer does to the user control file: claim a free seat at
+// its start, release it at its end. Delete is the administrator's.
+#include <cstring>
+
+#include "Station.h"
+
+namespace {
+
+SeatResult OpenFailure() {
+  return UserFileOpenError == DosAccessDenied || UserFileOpenError == DosSharingViolation ? SeatResult::Refused
+                                                                                           : SeatResult::Failed;
+}
+
+SeatResult Close(int16_t handle, SeatResult result) {
+  return DosClose(handle) == DosOk ? result : SeatResult::Failed;
+}
+
+bool Write(int16_t handle, const void* bytes, uint16_t count) {
+  uint16_t transferred = 0;
+  return DosWrite(handle, bytes, count, &transferred) == DosOk && transferred == count;
+}
+
+// After FindSerial's -1: whether the record found still holds ownId; leaves
+// the handle at the record's first byte.
+bool FoundRecordHolds(int16_t handle, const uint8_t* ownId) {
+  uint8_t id[UserIdBytes];
+  uint16_t transferred = 0;
+  int32_t position = 0;
+  return SeekToFoundRecord(handle) == 0 && DosRead(handle, id, UserIdBytes, &transferred) == DosOk &&
+         transferred == UserIdBytes && DosSeek(handle, -int32_t{UserIdBytes}, SeekCurrent, &position) == DosOk &&
+         std::memcmp(id, ownId, UserIdBytes) == 0;
+}
+
+}  // namespace
+
+SeatResult ClaimSeat(const std::string& dosPath, const uint8_t userId[16], const SerialNumber* wanted,
+                     SerialNumber* taken) {
+  int16_t handle = -1;
+  if (OpenUserFile(dosPath.c_str(), OpenReadWrite, ShareDenyWrite, &handle) != 0) return OpenFailure();
+  UserRecord records[MaxRecordCount];
+  uint16_t present = 0;
+  if (ReadUserRecords(handle, records, RecordCount, &present) != 0 || present < RecordCount) {
+    return Close(handle, SeatResult::Failed);
+  }
+
+  int seat = -1;
+  for (int i = 0; i < present && seat < 0; ++i) {
+    if (wanted ? SameSerial(records[i].serial, *wanted) : RecordFree(records[i])) seat = i;
+  }
+  if (seat < 0) return Close(handle, wanted ? SeatResult::NotFound : SeatResult::NoSeat);
+  if (!RecordFree(records[seat])) return Close(handle, SeatResult::NoSeat);
+
+  int32_t position = 0;
+  if (DosSeek(handle, UserFileHeaderBytes + UserRecordBytes * seat, SeekStart, &position) != DosOk ||
+      !Write(handle, userId, UserIdBytes)) {
+    return Close(handle, SeatResult::Failed);
+  }
+  *taken = records[seat].serial;
+  return Close(handle, SeatResult::Done);
+}
+
+SeatResult ReleaseSeat(const std::string& dosPath, const SerialNumber& serial, const uint8_t* ownId) {
+  int16_t handle = -1;
+  const int16_t found = FindSerial(dosPath.c_str(), serial, &handle);
+  if (found == 1) return UserFileOpenError == DosOk ? SeatResult::Failed : OpenFailure();
+  if (found == 0) return Close(handle, SeatResult::NotFound);
+  if (ownId ? !FoundRecordHolds(handle, ownId) : SeekToFoundRecord(handle) != 0) {
+    return Close(handle, ownId ? SeatResult::NotFound : SeatResult::Failed);
+  }
+  const uint8_t blank[UserIdBytes] = {};
+  return Close(handle, Write(handle, blank, UserIdBytes) ? SeatResult::Done : SeatResult::Failed);
+}
+
+SeatResult DeleteSeat(const std::string& dosPath, const SerialNumber& serial) {
+  int16_t handle = -1;
+  const int16_t found = FindSerial(dosPath.c_str(), serial, &handle);
+  if (found == 1) return UserFileOpenError == DosOk ? SeatResult::Failed : OpenFailure();
+  if (found == 0) return Close(handle, SeatResult::NotFound);
+  const bool written = SeekToFoundRecord(handle) == 0 && WriteRecordFields(handle, DeletedUserId, SerialNumber{}) == 0;
+  return Close(handle, written ? SeatResult::Done : SeatResult::Failed);
+}
+
+std::string SeatResultText(SeatResult result) {
+  switch (result) {
+    case SeatResult::Done: return "done";
+    case SeatResult::Refused: return "the file is held by another open: " + DosErrorText(UserFileOpenError);
+    case SeatResult::NoSeat: return "no free seat";
+    case SeatResult::NotFound: return "no record carries that serial number";
+    case SeatResult::Failed: break;
+  }
+  return UserFileOpenError != DosOk ? DosErrorText(UserFileOpenError)
+                                    : "not a valid user control file, or a read or write failed";
+}

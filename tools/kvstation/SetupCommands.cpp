@@ -1,0 +1,92 @@
+// Files as an installation and a distribution disk would leave them.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "Station.h"
+
+namespace {
+
+UserFileHeader HeaderFor(uint16_t count) {
+  return {{UserFileMarker[0], UserFileMarker[1]}, {static_cast<uint8_t>(count), static_cast<uint8_t>(count >> 8)}};
+}
+
+bool WriteBytes(int16_t handle, const uint8_t* bytes, size_t count) {
+  while (count > 0) {
+    const uint16_t chunk = count > 0xF000 ? 0xF000 : static_cast<uint16_t>(count);
+    uint16_t transferred = 0;
+    if (DosWrite(handle, bytes, chunk, &transferred) != DosOk || transferred != chunk) return false;
+    bytes += chunk;
+    count -= chunk;
+  }
+  return true;
+}
+
+// Creates hostPath (never over an existing file) and writes the head with
+// count and the records, through the file layer with everyone else denied.
+int CreateUserFile(const std::string& command, const std::string& hostPath, uint16_t count,
+                   const std::vector<UserRecord>& records) {
+  const int fd = open(hostPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    return Fail(command, errno == EEXIST ? hostPath + " already exists" : hostPath + ": " + std::strerror(errno));
+  }
+  close(fd);
+
+  int16_t handle = -1;
+  const uint16_t opened = DosOpen(DosPathOf(hostPath).c_str(), OpenWrite | ShareDenyAll, &handle);
+  if (opened != DosOk) return Fail(command, "cannot open " + hostPath + ": " + DosErrorText(opened));
+  const UserFileHeader header = HeaderFor(count);
+  const bool written = WriteBytes(handle, header.marker, sizeof header) &&
+                       WriteBytes(handle, reinterpret_cast<const uint8_t*>(records.data()),
+                                  records.size() * sizeof(UserRecord));
+  const bool closed = DosClose(handle) == DosOk;
+  return written && closed ? ExitOk : Fail(command, "cannot write " + hostPath);
+}
+
+}  // namespace
+
+int RunInit(const Arguments& args) { return CreateUserFile("init", args[0], 0, {}); }
+
+int RunDisk(const Arguments& args) {
+  SerialNumber serial;
+  if (!ParseSerial(args[1], &serial)) return Fail("disk", "FIRST must be a signed 32-bit decimal", ExitUsage);
+  uint32_t count = 1;
+  if (args.size() > 2 && !ParseCount(args[2], UINT16_MAX, &count)) {
+    return Fail("disk", "COUNT must be a decimal from 0 to 65535", ExitUsage);
+  }
+  // A pack of count 0 still carries its first serial number, so that it can be read.
+  std::vector<UserRecord> records(count > 0 ? count : 1);
+  for (UserRecord& record : records) {
+    record = UserRecord{{}, serial};
+    IncrementSerial(&serial);
+  }
+  const char* name = args.size() > 2 ? "KVLANPAK.DAT" : "KVUSERS.DAT";
+  return CreateUserFile("disk", args[0] + "/" + name, static_cast<uint16_t>(count), records);
+}
+
+int RunAdd(const Arguments& args) {
+  std::vector<UserRecord> records;
+  for (size_t i = 1; i < args.size(); ++i) {
+    SerialNumber serial;
+    if (!ParseSerial(args[i], &serial)) return Fail("add", "SERIAL must be a signed 32-bit decimal: " + args[i], ExitUsage);
+    records.push_back(UserRecord{{}, serial});
+  }
+
+  int16_t handle = -1;
+  if (OpenUserFile(DosPathOf(args[0]).c_str(), OpenReadWrite, ShareDenyWrite, &handle) != 0) {
+    return Fail("add", "cannot open " + args[0] + ": " + SeatResultText(SeatResult::Failed));
+  }
+  if (RecordCount + records.size() > MaxRecordCount) {
+    DosClose(handle);
+    return Fail("add", "the file would hold more than 255 records; nothing was written");
+  }
+  int32_t position = 0;
+  const bool written =
+      DosSeek(handle, UserFileHeaderBytes + UserRecordBytes * RecordCount, SeekStart, &position) == DosOk &&
+      WriteBytes(handle, reinterpret_cast<const uint8_t*>(records.data()), records.size() * sizeof(UserRecord)) &&
+      WriteRecordCount(handle, static_cast<uint16_t>(RecordCount + records.size())) == 0;
+  const bool closed = DosClose(handle) == DosOk;
+  return written && closed ? ExitOk : Fail("add", "cannot write " + args[0]);
+}
