@@ -1,0 +1,126 @@
+#include "platform/Presenter.h"
+
+#include <curses.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/Backend.h"
+#include "platform/FlushMarker.h"
+#include "platform/Glyphs.h"
+
+Presenter::Presenter(bool utf8, int ttyFd, bool marker) : utf8_(utf8), tty_(ttyFd), marker_(marker) {
+  int colours = tigetnum("colors");
+  int pairs = tigetnum("pairs");
+  if (has_colors() && colours >= 8 && pairs >= 64) {
+    start_color();
+    // Pair 0 is black on black like every other (background, foreground) pair.
+    assume_default_colors(COLOR_BLACK, COLOR_BLACK);
+    bool sixteen = COLORS >= 16 && COLOR_PAIRS >= 128;
+    colours_ = sixteen ? TerminalColours::Sixteen : TerminalColours::Eight;
+    palette_ = sixteen ? 16 : 8;
+    for (int background = 0; background < 8; ++background)
+      for (int foreground = 0; foreground < palette_; ++foreground)
+        if (short pair = PairOf(uint8_t(foreground), uint8_t(background))) init_pair(pair, short(foreground), short(background));
+  }
+  Resized();
+}
+
+short Presenter::PairOf(uint8_t foreground, uint8_t background) const {
+  return palette_ == 0 ? 0 : short(background * palette_ + foreground);
+}
+
+void Presenter::Resized() {
+  winsize size{};
+  if (ioctl(tty_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) resizeterm(size.ws_row, size.ws_col);
+  fits_ = LINES >= Rows && COLS >= Columns;
+  RepaintAll();
+}
+
+void Presenter::RepaintAll() {
+  shownValid_ = false;
+  noticeShown_ = false;
+  clearok(curscr, TRUE);
+}
+
+void Presenter::Flush() {
+  if (!fits_) {
+    if (!noticeShown_) ShowNotice();
+  } else {
+    const uint8_t* screen = HostVisibleScreen();
+    bool monochrome = HostMonochrome();
+    TerminalColours colours = monochrome ? TerminalColours::Monochrome : colours_;
+    if (monochrome != shownMonochrome_) shownValid_ = false;
+    for (int cell = 0; cell < Rows * Columns; ++cell) {
+      uint8_t character = screen ? screen[2 * cell] : ' ';
+      uint8_t attribute = screen ? screen[2 * cell + 1] : 0x07;
+      uint16_t value = uint16_t(attribute << 8 | character);
+      if (shownValid_ && shown_[cell] == value) continue;
+      DrawCell(cell / Columns, cell % Columns, character, attribute, colours);
+      shown_[cell] = value;
+    }
+    shownValid_ = true;
+    shownMonochrome_ = monochrome;
+    PlaceCursor();
+  }
+  if (marker_) {
+    for (size_t done = 0; done < FlushMarker.size();) {
+      ssize_t written = write(tty_, FlushMarker.data() + done, FlushMarker.size() - done);
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) break;
+      done += size_t(written);
+    }
+  }
+}
+
+void Presenter::ShowNotice() {
+  char text[100];
+  std::snprintf(text, sizeof text, "The screen needs a terminal of %dx%d; this one is %dx%d", Columns, Rows, COLS, LINES);
+  attr_set(A_NORMAL, PairOf(7, 0), nullptr);
+  erase();
+  mvaddnstr(0, 0, text, COLS);
+  curs_set(0);
+  leaveok(stdscr, TRUE);
+  Update();
+  noticeShown_ = true;
+  shownValid_ = false;  // the screen comes back whole
+}
+
+void Presenter::DrawCell(int row, int column, uint8_t character, uint8_t attribute, TerminalColours colours) {
+  CellStyle style = MapAttribute(attribute, colours);
+  if (style.invisible) character = ' ';
+  attr_t attributes = A_NORMAL;
+  if (style.bold) attributes |= A_BOLD;
+  if (style.blink) attributes |= A_BLINK;
+  if (style.underline) attributes |= A_UNDERLINE;
+  if (style.reverse) attributes |= A_REVERSE;
+  short pair = colours == TerminalColours::Monochrome ? PairOf(7, 0) : PairOf(style.foreground, style.background);
+  if (utf8_) {
+    wchar_t glyph[2] = {wchar_t(Cp437Unicode[character]), L'\0'};
+    cchar_t cell;
+    setcchar(&cell, glyph, attributes, pair, nullptr);
+    mvadd_wch(row, column, &cell);
+  } else {
+    NarrowGlyph glyph = Cp437Narrow(character);
+    chtype ch = glyph.alternate ? NCURSES_ACS(glyph.ch) : chtype(uint8_t(glyph.ch));
+    mvaddch(row, column, ch | attributes | COLOR_PAIR(pair));
+  }
+}
+
+void Presenter::PlaceCursor() {
+  uint8_t row, column;
+  HostCursor(&row, &column);
+  bool visible = row < Rows && column < Columns;
+  if (!visible) curs_set(0);
+  leaveok(stdscr, !visible);
+  if (visible) move(row, column);
+  Update();
+  if (visible) curs_set(1);
+}
+
+void Presenter::Update() {
+  wnoutrefresh(stdscr);
+  doupdate();
+}

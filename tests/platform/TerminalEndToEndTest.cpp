@@ -1,0 +1,264 @@
+// The terminal backend in a real pseudo-terminal, read back through a
+// terminal emulator, with the fixture program of tests/fixtures.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+
+#include "support/PtyTerminal.h"
+
+namespace {
+
+const std::string Fixture = KV_BUILD_DIR "/fixtures/terminal_fixture";
+
+std::string Repeat(const std::string& text, int times) {
+  std::string result;
+  for (int i = 0; i < times; ++i) result += text;
+  return result;
+}
+
+const std::string FrameTop = "  ┌" + Repeat("─", 27) + "┐";
+const std::string FrameBottom = "  └" + Repeat("─", 27) + "┘";
+const std::string AttributeRow = "  │ REVERSE BRIGHT BLINK      │";
+const std::string UnderlineRow = "  │ UNDERLINE                 │";
+
+PtyOptions Options(std::vector<std::string> args = {}, std::map<std::string, std::string> env = {}) {
+  PtyOptions options;
+  options.args = {Fixture};
+  options.args.insert(options.args.end(), args.begin(), args.end());
+  for (auto& [name, value] : env) options.env[name] = value;
+  return options;
+}
+
+testing::AssertionResult ExitedWith(int status, int code) {
+  if (WIFEXITED(status) && WEXITSTATUS(status) == code) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "wait status 0x" << std::hex << status << ", expected exit code " << std::dec
+                                     << code;
+}
+
+// The terminal as the shell had it: normal screen, cursor shown.
+testing::AssertionResult GivenBack(const PtyTerminal& term) {
+  if (!term.AltScreen() && term.CursorVisible()) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "the terminal was not given back\n" << term.Dump();
+}
+
+// How each kind of terminal shows the fixture's screen: glyphs, attributes,
+// colours (palette indexes; -1 for none).
+struct TerminalKind {
+  const char* term;
+  const char* locale;
+  std::string ringRow;  // row 2: the ring of byte 9 and the Enter arrow 0x11 0xC4 0xD9
+  bool colour;
+  int brightForeground;  // BrightAttr's foreground; -1 where it is bold instead
+  bool underlineShown;   // UnderlineAttr as an underline (monochrome) or blue
+};
+
+class TerminalKinds : public testing::TestWithParam<TerminalKind> {};
+
+TEST_P(TerminalKinds, ShowTheScreenWithGlyphsAndAttributes) {
+  const TerminalKind& kind = GetParam();
+  PtyTerminal term(Options({}, {{"TERM", kind.term}, {"LC_ALL", kind.locale}}));
+  ASSERT_TRUE(term.WaitForRows({"", FrameTop, kind.ringRow, AttributeRow, UnderlineRow, FrameBottom}));
+  EXPECT_TRUE(term.WaitForText(24, 73, "corner!")) << "the bottom-right cell";
+
+  PtyCell normal = term.Cell(2, 4), reverse = term.Cell(3, 4), bright = term.Cell(3, 12), blink = term.Cell(3, 19);
+  PtyCell underline = term.Cell(4, 4);
+  EXPECT_FALSE(normal.reverse || normal.bold || normal.blink || normal.underline);
+  EXPECT_TRUE(reverse.reverse || (reverse.foreground == 0 && reverse.background == 7));
+  EXPECT_TRUE(blink.blink);
+  EXPECT_FALSE(reverse.blink || bright.blink);
+  if (kind.brightForeground < 0) {
+    EXPECT_TRUE(bright.bold);
+  } else {
+    EXPECT_FALSE(bright.bold);
+    EXPECT_EQ(bright.foreground, kind.brightForeground);
+  }
+  if (kind.colour) {
+    EXPECT_EQ(normal.foreground, 7);
+    EXPECT_EQ(normal.background, 0);
+    EXPECT_EQ(reverse.foreground, 0);
+    EXPECT_EQ(reverse.background, 7);
+  }
+  EXPECT_EQ(underline.underline, kind.underlineShown);
+  if (!kind.underlineShown) {
+    EXPECT_EQ(underline.foreground, 4);  // PC blue is curses colour 4
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, TerminalKinds,
+    testing::Values(TerminalKind{"xterm-256color", "C.UTF-8", "  │ Ring ○ Enter ◄─┘          │", true, 15, false},
+                    TerminalKind{"xterm", "C.UTF-8", "  │ Ring ○ Enter ◄─┘          │", true, -1, false},
+                    // No colours: the monochrome adapter; no UTF-8: the alternate character set and ASCII.
+                    TerminalKind{"vt100", "C", "  │ Ring o Enter <─┘          │", false, -1, true}),
+    [](const testing::TestParamInfo<TerminalKind>& info) {
+      return std::string(info.param.colour ? "Colour" : "Monochrome") + std::to_string(info.index);
+    });
+
+TEST(TerminalEndToEnd, UsesTheAlternateScreenAndHidesTheCursorAtRow25) {
+  PtyTerminal term(Options());
+  ASSERT_TRUE(term.WaitForRows({"", FrameTop}));
+  EXPECT_TRUE(term.AltScreen());
+  EXPECT_FALSE(term.CursorVisible());
+  term.Send("c");  // the fixture puts the cursor at row 12, column 5
+  ASSERT_TRUE(term.WaitFor("the cursor shown at 12,5",
+                           [&] { return term.CursorVisible() && term.CursorRow() == 12 && term.CursorColumn() == 5; }));
+  term.Send("h");
+  EXPECT_TRUE(term.WaitFor("the cursor hidden", [&] { return !term.CursorVisible(); }));
+}
+
+TEST(TerminalEndToEnd, StartsWithTheCursorWhereTheTerminalLeftItClamped) {
+  PtyTerminal left(Options({"--cursor", "8,13"}));
+  EXPECT_TRUE(left.WaitForText(7, 2, "Start cursor 07,0C"));
+  PtyOptions large = Options({"--cursor", "30,95"});
+  large.rows = 32;
+  large.columns = 100;
+  PtyTerminal beyond(large);
+  EXPECT_TRUE(beyond.WaitForText(7, 2, "Start cursor 18,4F"));
+}
+
+TEST(TerminalEndToEnd, DeliversBiosKeyCodes) {
+  PtyTerminal term(Options());
+  ASSERT_TRUE(term.WaitForText(10, 0, "Keys:"));
+  term.Send(std::string(ptykeys::F1) + "\x1b[[A\x1b[11~" + std::string(ptykeys::Up) + std::string(ptykeys::PgDn) +
+            ptykeys::Alt("1") + "a\xC3\xA9");
+  ASSERT_TRUE(term.WaitForRows({"Keys: 3B00 3B00 3B00 4800 5100 7800 1E61 0082"}, 10));
+  term.Send(ptykeys::Esc);  // alone: an Esc once the pause has passed
+  ASSERT_TRUE(term.WaitForRows({"Keys: 3B00 3B00 3B00 4800 5100 7800 1E61 0082 011B"}, 10));
+}
+
+TEST(TerminalEndToEnd, AFlushSendsOnlyWhatChanged) {
+  PtyTerminal term(Options());
+  ASSERT_TRUE(term.WaitForRows({"Keys:"}, 10));
+  size_t before = term.Output().size();
+  term.Send("x");
+  ASSERT_TRUE(term.WaitForRows({"Keys: 2D78"}, 10));
+  std::string sent = term.Output().substr(before);
+  EXPECT_EQ(sent.find("┌"), std::string::npos) << "the unchanged frame was sent again";
+  EXPECT_LT(sent.size(), 100u);
+}
+
+TEST(TerminalEndToEnd, TheBellRingsOnceTheScreenIsShown) {
+  PtyTerminal term(Options());
+  ASSERT_TRUE(term.WaitForRows({"Keys:"}, 10));
+  size_t before = term.Output().size();
+  term.Send("b");
+  ASSERT_TRUE(term.WaitFor("one bell", [&] { return term.Bells() == 1; }));
+  std::string sent = term.Output().substr(before);
+  size_t text = sent.find("Beep"), bell = sent.find('\a');
+  ASSERT_NE(text, std::string::npos);
+  EXPECT_LT(text, bell);
+}
+
+TEST(TerminalEndToEnd, IdleWaitsForClockTicksUntilAKeyArrives) {
+  PtyTerminal term(Options());
+  ASSERT_TRUE(term.WaitForRows({"Keys:"}, 10));
+  term.Send("w");
+  ASSERT_TRUE(term.WaitForText(14, 0, "Ticks: 3"));
+  term.Send("x");
+  EXPECT_TRUE(term.WaitForRows({"Keys: 1177 2D78"}, 10));
+}
+
+TEST(TerminalEndToEnd, CtrlCAndSigintAreCtrlBreakAndNoKey) {
+  PtyTerminal term(Options());
+  ASSERT_TRUE(term.WaitForRows({"Keys:", "Breaks: 0"}, 10));
+  term.Send(ptykeys::CtrlC);
+  ASSERT_TRUE(term.WaitForRows({"Keys:", "Breaks: 1"}, 10));
+  term.Signal(SIGINT);
+  ASSERT_TRUE(term.WaitForRows({"Keys:", "Breaks: 2"}, 10));
+  term.Send("x");
+  EXPECT_TRUE(term.WaitForRows({"Keys: 2D78", "Breaks: 2"}, 10));
+}
+
+TEST(TerminalEndToEnd, SmallTerminalShowsANoticeAndTheScreenComesBack) {
+  PtyTerminal term(Options());
+  ASSERT_TRUE(term.WaitForRows({"", FrameTop}));
+  term.Resize(20, 60);
+  ASSERT_TRUE(term.WaitForRows({"The screen needs a terminal of 80x25; this one is 60x20", ""}));
+  term.Send("k");  // keys still arrive while the screen cannot be shown
+  term.Resize(30, 90);
+  EXPECT_TRUE(term.WaitForRows({"", FrameTop, "  │ Ring ○ Enter ◄─┘          │", AttributeRow, UnderlineRow,
+                                FrameBottom}));
+  EXPECT_TRUE(term.WaitForRows({"Keys: 256B", "Breaks: 0"}, 10));
+  EXPECT_TRUE(term.WaitForText(24, 73, "corner!"));
+}
+
+TEST(TerminalEndToEnd, CtrlZGivesTheTerminalBackAndRedrawsOnReturn) {
+  PtyTerminal term(Options());
+  ASSERT_TRUE(term.WaitForRows({"", FrameTop}));
+  size_t before = term.Output().size();
+  // The fixture's process group has no shell to stop it for, so the stop is
+  // skipped and the program goes on at once, as after SIGCONT.
+  term.Send(ptykeys::CtrlZ);
+  term.Send("z");
+  ASSERT_TRUE(term.WaitForRows({"Keys: 2C7A"}, 10));
+  std::string after = term.Output().substr(before);
+  size_t left = after.find("\x1b[?1049l"), back = after.find("\x1b[?1049h");
+  EXPECT_NE(left, std::string::npos) << "the alternate screen was not left";
+  EXPECT_NE(back, std::string::npos) << "the alternate screen was not taken again";
+  EXPECT_LT(left, back);
+  EXPECT_TRUE(term.AltScreen());
+  EXPECT_TRUE(term.WaitForRows({"", FrameTop}));
+}
+
+TEST(TerminalEndToEnd, ExitGivesTheTerminalBack) {
+  PtyTerminal term(Options());
+  ASSERT_TRUE(term.WaitForRows({"", FrameTop}));
+  term.Send("q");
+  int status = 0;
+  ASSERT_TRUE(term.WaitForExit(&status));
+  EXPECT_TRUE(ExitedWith(status, 5));
+  EXPECT_TRUE(GivenBack(term));
+}
+
+TEST(TerminalEndToEnd, SigtermWhileWaitingEndsWith143AndGivesTheTerminalBack) {
+  PtyTerminal term(Options());
+  ASSERT_TRUE(term.WaitForRows({"", FrameTop}));
+  term.Signal(SIGTERM);
+  int status = 0;
+  ASSERT_TRUE(term.WaitForExit(&status));
+  EXPECT_TRUE(ExitedWith(status, 128 + SIGTERM));
+  EXPECT_TRUE(GivenBack(term));
+}
+
+TEST(TerminalEndToEnd, AHangUpEndsTheProgramWith129) {
+  PtyTerminal term(Options());
+  ASSERT_TRUE(term.WaitForRows({"", FrameTop}));
+  term.HangUp();
+  int status = 0;
+  ASSERT_TRUE(term.WaitForExit(&status));
+  EXPECT_TRUE(ExitedWith(status, 128 + SIGHUP));
+}
+
+TEST(TerminalEndToEnd, ACrashGivesTheTerminalBackAndStillKillsTheProgram) {
+  PtyTerminal term(Options());
+  ASSERT_TRUE(term.WaitForRows({"", FrameTop}));
+  // SIGABRT: sanitizers leave it alone, so the default action shows in every build.
+  term.Signal(SIGABRT);
+  int status = 0;
+  ASSERT_TRUE(term.WaitForExit(&status));
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT) << "wait status 0x" << std::hex << status;
+  EXPECT_TRUE(GivenBack(term));
+}
+
+TEST(TerminalEndToEnd, UnusableTerminalIsRefusedWithOneLineAndNothingChanged) {
+  PtyOptions options = Options({}, {{"TERM", "dumb"}});
+  options.waitForMarkers = false;
+  PtyTerminal term(options);
+  int status = 0;
+  ASSERT_TRUE(term.WaitForExit(&status));
+  EXPECT_TRUE(ExitedWith(status, 1));
+  EXPECT_EQ(term.Output(), "terminal_fixture: the terminal type \"dumb\" cannot show a full screen\r\n");
+
+  FILE* pipe = popen((Fixture + " </dev/null 2>&1").c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  char line[200] = {};
+  std::string output;
+  while (std::fgets(line, sizeof line, pipe)) output += line;
+  EXPECT_TRUE(ExitedWith(pclose(pipe), 1));
+  EXPECT_EQ(output, "terminal_fixture: standard input and output must be a terminal\n");
+}
+
+}  // namespace
