@@ -35,26 +35,6 @@ void CloseFd(int& fd) {
   fd = -1;
 }
 
-// Starts the program with the given ends as its standard streams; the
-// parent's ends stay close-on-exec, so no other child inherits them.
-pid_t Spawn(const std::vector<std::string>& args, int in, int out, int err) {
-  std::vector<std::string> argv = {StationProgram()};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> pointers;
-  for (std::string& arg : argv) pointers.push_back(arg.data());
-  pointers.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in, STDIN_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, err, STDERR_FILENO);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, pointers[0], &actions, nullptr, pointers.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
-
 int WaitForExit(pid_t pid) {
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
@@ -78,10 +58,28 @@ bool ReadSome(int fd, std::string& into) {
 
 std::string StationProgram() { return KV_BUILD_DIR "/kvstation"; }
 
+pid_t SpawnStation(const std::vector<std::string>& args, int in, int out, int err) {
+  std::vector<std::string> argv = {StationProgram()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> pointers;
+  for (std::string& arg : argv) pointers.push_back(arg.data());
+  pointers.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in, STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, err, STDERR_FILENO);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, pointers[0], &actions, nullptr, pointers.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
 StationRun RunStation(const std::vector<std::string>& args) {
   StationRun run;
   Pipe in, out, err;
-  const pid_t pid = Spawn(args, in.read, out.write, err.write);
+  const pid_t pid = SpawnStation(args, in.read, out.write, err.write);
   CloseFd(in.read);
   CloseFd(in.write);  // no input: the commands read none
   CloseFd(out.write);
@@ -116,7 +114,7 @@ StationRun RunStation(const std::vector<std::string>& args) {
 
 StationHold::StationHold(const std::string& file, const std::string& access, const std::string& sharing) {
   Pipe in, out;
-  pid = Spawn({"hold", file, access, sharing, "600"}, in.read, out.write, STDERR_FILENO);
+  pid = SpawnStation({"hold", file, access, sharing, "600"}, in.read, out.write, STDERR_FILENO);
   CloseFd(in.read);
   CloseFd(out.write);
   input = in.write;

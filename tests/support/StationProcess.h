@@ -3,6 +3,7 @@
 // holder that keeps the user control file open with a given sharing mode.
 #pragma once
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -11,6 +12,11 @@ namespace station {
 
 // The built program: KV_BUILD_DIR "/kvstation".
 std::string StationProgram();
+
+// Starts it with args and the given descriptors as its standard streams
+// (the caller's ends should be close-on-exec, so no other child inherits
+// them); -1 when it could not be started.
+pid_t SpawnStation(const std::vector<std::string>& args, int in, int out, int err = STDERR_FILENO);
 
 struct StationRun {
   int status = -1;  // the exit status, or -1 when it did not exit normally

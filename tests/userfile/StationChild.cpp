@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,8 +9,6 @@
 #include <csignal>
 
 #include "support/StationProcess.h"
-
-extern char** environ;
 
 StationChild::StationChild(const std::vector<std::string>& args) {
   int in[2], out[2];
@@ -21,17 +18,7 @@ StationChild::StationChild(const std::vector<std::string>& args) {
     close(in[1]);
     return;
   }
-  std::vector<std::string> argv = {station::StationProgram()};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> pointers;
-  for (std::string& arg : argv) pointers.push_back(arg.data());
-  pointers.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  if (posix_spawn(&pid_, pointers[0], &actions, nullptr, pointers.data(), environ) != 0) pid_ = -1;
-  posix_spawn_file_actions_destroy(&actions);
+  pid_ = station::SpawnStation(args, in[0], out[1]);
   close(in[0]);
   close(out[1]);
   input_ = in[1];
