@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all build demo test test-plain test-sanitize clean
+.PHONY: all build demo test test-plain test-sanitize fuzz bench clean
 
 all: build
 
@@ -14,8 +14,9 @@ build:
 demo: build
 	tools/demo.sh build
 
-# Every test, once plainly and once under AddressSanitizer and UndefinedBehaviorSanitizer.
-test: test-plain test-sanitize
+# Every test, once plainly and once under AddressSanitizer and UndefinedBehaviorSanitizer,
+# then each fuzz target for FUZZ_SECONDS.
+test: test-plain test-sanitize fuzz
 
 test-plain: build
 	ctest --test-dir build --output-on-failure -j $(JOBS)
@@ -26,5 +27,17 @@ test-sanitize:
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
 
+# Each libFuzzer target for FUZZ_SECONDS, from its seed corpus in tests/fuzz/corpus.
+FUZZ_SECONDS ?= 60
+fuzz:
+	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DKV_FUZZ=ON -DKV_TESTS=OFF -DKV_WERROR=ON $(CMAKE_FLAGS)
+	cmake --build build-fuzz -j $(JOBS)
+	tests/fuzz/run.sh build-fuzz $(FUZZ_SECONDS)
+
+# Cost figures, printed and never judged: CPU while waiting, system calls,
+# bytes sent to the terminal, start-up time.
+bench: build
+	bench/run.sh build
+
 clean:
-	rm -rf build build-sanitize
+	rm -rf build build-sanitize build-fuzz

@@ -1,0 +1,42 @@
+// What the fuzz targets share: a failed expectation that stops the run with
+// the input saved (libFuzzer treats the abort as a crash), and a scratch
+// directory of real files that lives as long as the process.
+#pragma once
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#define FUZZ_CHECK(condition)                                                                  \
+  do {                                                                                         \
+    if (!(condition)) fuzz_support::Fail(__FILE__, __LINE__, #condition);                      \
+  } while (0)
+
+namespace fuzz_support {
+
+[[noreturn]] inline void Fail(const char* file, int line, const char* condition) {
+  std::fprintf(stderr, "%s:%d: expectation failed: %s\n", file, line, condition);
+  std::abort();
+}
+
+// A new directory under $TMPDIR (or /tmp), removed when the process exits normally.
+// Held on the heap so that it outlives the exit-time removal.
+inline const std::string& ScratchDirectory() {
+  static const std::string* directory = [] {
+    auto* made = new std::string((std::filesystem::temp_directory_path() / "kvfuzz-XXXXXX").string());
+    if (!mkdtemp(made->data())) Fail(__FILE__, __LINE__, "mkdtemp");
+    std::atexit([] { std::filesystem::remove_all(ScratchDirectory()); });
+    return made;
+  }();
+  return *directory;
+}
+
+inline void WriteFile(const std::string& path, std::string_view bytes) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(bytes.data(), std::streamsize(bytes.size()));
+  if (!file) Fail(__FILE__, __LINE__, "writing a scratch file");
+}
+
+}  // namespace fuzz_support
