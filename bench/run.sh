@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Prints the cost figures of kvusers, each beside the cost of the plain way:
+#   (a) CPU while it waits, (b) system calls per user-file operation,
+#   (c) bytes sent to the terminal, (d) time to the first full screen.
+# Figures are never judged; this fails only when a benchmark cannot run.
+# Usage: bench/run.sh [BUILD_DIR]   (BENCH_SECONDS shortens the waits of (a), 30 s each)
+set -uo pipefail
+build=${1:-build}
+programs="$build/bench"
+
+if [ ! -x "$programs/bench_idle_cpu" ]; then
+  echo "bench: no benchmarks in $programs (they need the tests' support library: configure with KV_TESTS=ON and build)" >&2
+  exit 1
+fi
+
+echo "kvusers cost figures ($(nproc) processors; BENCH_SECONDS=${BENCH_SECONDS:-30})"
+failed=()
+run() {
+  echo
+  "$programs/$1" || failed+=("$1")
+}
+
+run bench_idle_cpu
+if command -v strace >/dev/null 2>&1; then
+  run bench_syscalls
+else
+  echo
+  echo "(b) System calls per operation: skipped, strace is not installed"
+fi
+run bench_terminal_bytes
+run bench_startup
+
+if [ ${#failed[@]} -gt 0 ]; then
+  echo >&2
+  echo "bench: could not run: ${failed[*]}" >&2
+  exit 1
+fi
