@@ -53,6 +53,7 @@ void Presenter::Flush() {
     bool monochrome = HostMonochrome();
     TerminalColours colours = monochrome ? TerminalColours::Monochrome : colours_;
     if (monochrome != shownMonochrome_) shownValid_ = false;
+    bool changed = !shownValid_;
     for (int cell = 0; cell < Rows * Columns; ++cell) {
       uint8_t character = screen ? screen[2 * cell] : ' ';
       uint8_t attribute = screen ? screen[2 * cell + 1] : 0x07;
@@ -60,10 +61,17 @@ void Presenter::Flush() {
       if (shownValid_ && shown_[cell] == value) continue;
       DrawCell(cell / Columns, cell % Columns, character, attribute, colours);
       shown_[cell] = value;
+      changed = true;
     }
     shownValid_ = true;
     shownMonochrome_ = monochrome;
-    PlaceCursor();
+    // A wait wakes at every clock tick: with nothing new, curses is not asked
+    // to compare its screens again.
+    uint8_t row, column;
+    HostCursor(&row, &column);
+    uint16_t cursor = uint16_t(row << 8 | column);
+    if (changed || cursor != shownCursor_) PlaceCursor(row, column);
+    shownCursor_ = cursor;
   }
   if (marker_) {
     for (size_t done = 0; done < FlushMarker.size();) {
@@ -109,9 +117,7 @@ void Presenter::DrawCell(int row, int column, uint8_t character, uint8_t attribu
   }
 }
 
-void Presenter::PlaceCursor() {
-  uint8_t row, column;
-  HostCursor(&row, &column);
+void Presenter::PlaceCursor(uint8_t row, uint8_t column) {
   bool visible = row < Rows && column < Columns;
   if (!visible) curs_set(0);
   leaveok(stdscr, !visible);

@@ -26,7 +26,7 @@ class Presenter {
   void ShowNotice();
   void DrawCell(int row, int column, uint8_t character, uint8_t attribute, TerminalColours colours);
   short PairOf(uint8_t foreground, uint8_t background) const;
-  void PlaceCursor();
+  void PlaceCursor(uint8_t row, uint8_t column);
   void Update();
 
   bool utf8_;
@@ -38,5 +38,6 @@ class Presenter {
   bool noticeShown_ = false;
   bool shownValid_ = false;
   bool shownMonochrome_ = false;
+  uint16_t shownCursor_ = 0;  // row and column as last placed
   std::array<uint16_t, Rows * Columns> shown_{};
 };

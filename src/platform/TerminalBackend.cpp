@@ -150,7 +150,8 @@ class TerminalBackend final : public HostBackend {
     ServiceSignals();
     presenter_.Flush();
     TerminateIfAsked();
-    if (!keys_.empty()) return;
+    // A key already waiting does not end the wait: a caller that waits for the
+    // clock with keys unread (the status display's pass) would spin.
     int64_t now = MonotonicNs();
     int64_t untilTick = (now / TickNs + 1) * TickNs - now;
     int timeout = int((untilTick + 999999) / 1000000);
@@ -228,7 +229,9 @@ class TerminalBackend final : public HostBackend {
   // decodes what came and whatever pause has passed.
   void Pump(int timeoutMs) {
     pollfd fds[2] = {{Tty, POLLIN, 0}, {SignalWakeFd(), POLLIN, 0}};
-    if (poll(fds, 2, timeoutMs) > 0 && fds[0].revents != 0) {
+    int ready = poll(fds, 2, timeoutMs);
+    if (ready > 0 && fds[1].revents != 0) DrainSignalWake();  // the notes are taken by ServiceSignals
+    if (ready > 0 && fds[0].revents != 0) {
       char buffer[256];
       ssize_t count = read(Tty, buffer, sizeof buffer);
       if (count > 0)

@@ -109,10 +109,13 @@ void InstallTerminalSignals(int ttyFd, const termios& shellModes, std::string_vi
 
 int SignalWakeFd() { return wakePipe[0]; }
 
-SignalNotes TakeSignalNotes() {
+void DrainSignalWake() {
   char drain[64];
   while (read(wakePipe[0], drain, sizeof drain) > 0) {
   }
+}
+
+SignalNotes TakeSignalNotes() {
   // A flag is cleared only once read as set, so a signal arriving meanwhile
   // is never lost (at worst it merges with the one just read).
   auto take = [](volatile sig_atomic_t& flag) {

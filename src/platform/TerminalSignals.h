@@ -17,8 +17,10 @@ struct SignalNotes {
 // shellModes: the terminal's modes to restore; restoreBytes: what brings its
 // screen back (at most 255 bytes are kept).
 void InstallTerminalSignals(int ttyFd, const termios& shellModes, std::string_view restoreBytes);
-// Readable whenever a signal has arrived since the last TakeSignalNotes.
+// Readable whenever a signal has arrived since the last DrainSignalWake.
 int SignalWakeFd();
+// Empties the wake descriptor; call it once a wait has found it readable.
+void DrainSignalWake();
 SignalNotes TakeSignalNotes();
 // SIGTERM or SIGHUP if one has arrived, else 0; it stays noted.
 int PendingTermination();

@@ -4,16 +4,6 @@
 uint16_t RecordCount;
 uint16_t UserFileOpenError;
 
-namespace {
-
-// Reads exactly two bytes; false on an error or a short read.
-bool ReadTwo(int16_t handle, uint8_t* bytes) {
-  uint16_t transferred = 0;
-  return DosRead(handle, bytes, 2, &transferred) == DosOk && transferred == 2;
-}
-
-}  // namespace
-
 int16_t OpenUserFile(const char* path, uint16_t access, uint16_t sharing, int16_t* handle) {
   *handle = -1;
   UserFileOpenError = DosOpen(path, access | sharing, handle);
@@ -21,8 +11,11 @@ int16_t OpenUserFile(const char* path, uint16_t access, uint16_t sharing, int16_
     *handle = -1;
     return 1;
   }
+  // The marker and the count in one read: on a network drive each read is a
+  // round trip, and a head cut short fails either way.
   UserFileHeader header{};
-  bool valid = ReadTwo(*handle, header.marker) && ReadTwo(*handle, header.count);
+  uint16_t transferred = 0;
+  bool valid = DosRead(*handle, &header, sizeof header, &transferred) == DosOk && transferred == sizeof header;
   if (valid) RecordCount = static_cast<uint16_t>(header.count[0] | header.count[1] << 8);
   valid = valid && header.marker[0] == UserFileMarker[0] && header.marker[1] == UserFileMarker[1] &&
           RecordCount <= MaxRecordCount;

@@ -1,0 +1,187 @@
+// The installed kvusers on a pseudo-terminal under signals, hang-ups,
+// suspension, resizing and Ctrl-C: it ends only where it waits, gives the
+// terminal back, and leaves the user file whole.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "support/Installation.h"
+#include "support/PtyTerminal.h"
+
+using namespace e2e;
+
+namespace {
+
+// Where the program waits when the signal comes.
+enum class Place { Menu, Status, PickList, MessageBox };
+// How it comes: a signal sent to the program, or the terminal closed.
+enum class Ending { Terminate, HangUpSignal, TerminalClosed };
+
+struct EndingCase {
+  Place place;
+  Ending ending;
+};
+
+std::string Name(const testing::TestParamInfo<EndingCase>& info) {
+  static const char* const places[] = {"Menu", "Status", "PickList", "MessageBox"};
+  static const char* const endings[] = {"Sigterm", "Sighup", "HangUp"};
+  return std::string(places[int(info.param.place)]) + endings[int(info.param.ending)];
+}
+
+class Endings : public testing::TestWithParam<EndingCase> {
+ protected:
+  // 1001 free, 1002 in use, 2001 free; a pack 2000-2002 in drive A.
+  void SetUp() override {
+    inst.MakeUserFile({"1001", "1002", "2001"});
+    inst.Station({"claim", inst.UserFile(), "ALICE", "1002"});
+    inst.Station({"disk", inst.Disk(), "2000", "3"});
+  }
+
+  // Brings the program to place and waits until it is shown.
+  testing::AssertionResult GoTo(PtyTerminal& term, Place place) {
+    testing::AssertionResult menu = WaitForMenu(term, 0);
+    if (!menu) return menu;
+    switch (place) {
+      case Place::Menu:
+        return menu;
+      case Place::Status:
+        term.Send("s");
+        return term.WaitForText(5, 2, "       1001   Inactive");
+      case Place::PickList:
+        term.Send("u");
+        return term.WaitForText(6, 1, "│ 1002 │");
+      case Place::MessageBox:
+        // Add appends 2000, then waits on a message for 2001: 2002 is not added yet.
+        term.Send("a");
+        if (auto prompt = term.WaitForText(2, 2, "Enter drive letter"); !prompt) return prompt;
+        term.Send("a\r");
+        return term.WaitForRows({"User already exists"}, 24);
+    }
+    return testing::AssertionFailure() << "no such place";
+  }
+
+  Installation inst;
+};
+
+TEST_P(Endings, EndWithTheSignalsStatusAndLeaveTheTerminalAndFileWhole) {
+  const EndingCase& c = GetParam();
+  PtyTerminal term(inst.Options());
+  ASSERT_TRUE(GoTo(term, c.place));
+  // Whatever the program wrote before it came to wait is in the file now.
+  std::vector<uint8_t> before = inst.UserFileBytes();
+
+  int signal = c.ending == Ending::Terminate ? SIGTERM : SIGHUP;
+  if (c.ending == Ending::TerminalClosed) {
+    term.HangUp();
+  } else {
+    term.Signal(signal);
+  }
+  int status = 0;
+  ASSERT_TRUE(term.WaitForExit(&status));
+  EXPECT_TRUE(ExitedWith(status, 128 + signal));
+  if (c.ending != Ending::TerminalClosed) {
+    EXPECT_TRUE(GivenBack(term));
+  }
+
+  EXPECT_EQ(inst.UserFileBytes(), before);
+  std::string expected =
+      "0\t1001\tfree\t\n"
+      "1\t1002\tin use\tALICE\n"
+      "2\t2001\tfree\t\n";
+  expected = c.place == Place::MessageBox ? "head 01 0A count 4\n" + expected + "3\t2000\tfree\t\n"
+                                           : "head 01 0A count 3\n" + expected;
+  EXPECT_EQ(inst.List(), expected);
+}
+
+std::vector<EndingCase> EveryPlaceAndEnding() {
+  std::vector<EndingCase> cases;
+  for (Place place : {Place::Menu, Place::Status, Place::PickList, Place::MessageBox})
+    for (Ending ending : {Ending::Terminate, Ending::HangUpSignal, Ending::TerminalClosed})
+      cases.push_back({place, ending});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(PlacesAndSignals, Endings, testing::ValuesIn(EveryPlaceAndEnding()), Name);
+
+TEST(TerminalEvents, CtrlZGivesTheTerminalBackAndTheScreenComesBackOnContinue) {
+  Installation inst;
+  PtyTerminal term(inst.Options());
+  ASSERT_TRUE(WaitForMenu(term, 0));
+  ScreenImage menu = Image(term);
+
+  // The program's process group has no shell to stop it for, so the stop
+  // itself is skipped: the terminal is given back and taken again at once.
+  size_t before = term.Output().size();
+  term.Send(ptykeys::CtrlZ);
+  ASSERT_TRUE(term.WaitFor("the alternate screen left and taken again", [&] {
+    size_t left = term.Output().find("\x1b[?1049l", before);
+    return left != std::string::npos && term.Output().find("\x1b[?1049h", left) != std::string::npos;
+  }));
+  EXPECT_TRUE(WaitForScreen(term, menu));
+
+  // Continued, as after `fg`: everything is drawn again.
+  before = term.Output().size();
+  term.Signal(SIGCONT);
+  ASSERT_TRUE(term.WaitFor("the whole screen sent again", [&] {
+    return term.Output().find("K&V User Management Program", before) != std::string::npos;
+  }));
+  EXPECT_TRUE(WaitForScreen(term, menu));
+  EXPECT_TRUE(term.AltScreen());
+  EXPECT_FALSE(term.CursorVisible());
+
+  term.Send(ptykeys::Right);
+  EXPECT_TRUE(WaitForMenu(term, 1));
+}
+
+TEST(TerminalEvents, ASmallTerminalShowsTheNoticeAndKeysStillArrive) {
+  Installation inst;
+  PtyTerminal term(inst.Options());
+  ASSERT_TRUE(WaitForMenu(term, 0));
+  const struct {
+    int rows, columns;
+  } tooSmall[] = {{24, 80}, {25, 79}, {10, 40}};
+  for (const auto& size : tooSmall) {
+    term.Resize(size.rows, size.columns);
+    std::string notice = "The screen needs a terminal of 80x25; this one is " + std::to_string(size.columns) + "x" +
+                         std::to_string(size.rows);
+    if (size.columns < int(notice.size())) notice.resize(size_t(size.columns));
+    ASSERT_TRUE(term.WaitForRows({notice, ""}));
+  }
+  term.Send(ptykeys::Right);  // moves the bar, unseen
+  term.Resize(25, 80);
+  EXPECT_TRUE(WaitForMenu(term, 1));
+  term.Resize(30, 100);  // larger: the screen at the top left
+  EXPECT_TRUE(WaitForMenu(term, 1));
+  EXPECT_EQ(term.RowText(25), "");
+  EXPECT_EQ(term.Text(0, 80, 20), std::string(20, ' '));
+}
+
+TEST(TerminalEvents, CtrlCLeavesTheStatusDisplay) {
+  Installation inst;
+  inst.MakeUserFile({"1001"});
+  PtyTerminal term(inst.Options());
+  ASSERT_TRUE(WaitForMenu(term, 0));
+  term.Send("s");
+  ASSERT_TRUE(term.WaitForText(5, 2, "       1001   Inactive"));
+  term.Send(ptykeys::CtrlC);
+  EXPECT_TRUE(WaitForMenu(term, 3));
+  EXPECT_EQ(term.Bells(), 0);
+}
+
+TEST(TerminalEvents, CtrlCAtTheMenuChangesNothing) {
+  Installation inst;
+  PtyTerminal term(inst.Options());
+  ASSERT_TRUE(WaitForMenu(term, 0));
+  ScreenImage menu = Image(term);
+  term.Send(ptykeys::CtrlC);
+  ASSERT_TRUE(term.WaitForFlush());  // the program has taken it and waits again
+  EXPECT_TRUE(SameScreen(menu, Image(term)));
+  EXPECT_FALSE(term.Exited());
+  EXPECT_EQ(term.Bells(), 0);
+  term.Send(ptykeys::Right);
+  EXPECT_TRUE(WaitForMenu(term, 1));
+}
+
+}  // namespace
