@@ -1,5 +1,6 @@
 // The machine state both backends share: the memory map, the video BIOS,
 // the ports, the interrupt vectors and the DOS console's pending scan code.
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -62,6 +63,9 @@ void FillBlank(Region& region) {
 }  // namespace
 
 void HostStartMachine(const MachineConfig& config, HostBackend* backend) {
+  // A write past the file-size limit must fail as on a full disk (EFBIG),
+  // not end the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   machine.config = config;
   machine.backend = backend;
   std::memset(machine.biosData.bytes, 0, sizeof machine.biosData.bytes);

@@ -19,7 +19,7 @@ termios shell;
 char restore[256];
 size_t restoreLength;
 
-constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGQUIT, SIGSYS, SIGXCPU, SIGXFSZ};
+constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGQUIT, SIGSYS, SIGXCPU};
 struct sigaction previous[NSIG];
 
 void Wake() {
