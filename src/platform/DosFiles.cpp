@@ -105,18 +105,14 @@ uint16_t DosRead(int16_t handle, void* buffer, uint16_t count, uint16_t* transfe
   OpenFile* file = FileOf(handle);
   if (!file) return DosInvalidHandle;
   if (!file->canRead) return DosAccessDenied;
+  // Handles are regular files only, which read short only at their end: one
+  // read answers (asking again would cost a round trip on a network drive).
   auto* bytes = static_cast<uint8_t*>(buffer);
-  uint16_t got = 0;
-  while (got < count) {
-    ssize_t n = read(file->fd, bytes + got, count - got);
-    if (n == 0) break;
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      if (got == 0) return HostCallError(errno);
-      break;  // the error shows at the next read
-    }
-    got = uint16_t(got + n);
-  }
+  ssize_t n;
+  do n = read(file->fd, bytes, count);
+  while (n < 0 && errno == EINTR);
+  if (n < 0) return HostCallError(errno);
+  uint16_t got = uint16_t(n);
   if (file->text) {
     // The end-of-text byte stays unread, so every later read stops at it too.
     if (auto* end = static_cast<uint8_t*>(std::memchr(bytes, TextEnd, got))) {
