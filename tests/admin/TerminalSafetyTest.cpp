@@ -44,21 +44,6 @@ std::vector<std::string> HostileIds() {
   return ids;
 }
 
-std::string Utf8(char32_t c) {
-  std::string text;
-  if (c < 0x80) {
-    text += char(c);
-  } else if (c < 0x800) {
-    text += char(0xC0 | c >> 6);
-    text += char(0x80 | (c & 0x3F));
-  } else {
-    text += char(0xE0 | c >> 12);
-    text += char(0x80 | (c >> 6 & 0x3F));
-    text += char(0x80 | (c & 0x3F));
-  }
-  return text;
-}
-
 // The output as the terminal would parse it: every escape is a CSI sequence,
 // a character-set choice, a keypad mode or the flush marker (no OSC, DCS or
 // reset); the only other controls are those that move the cursor (and SO/SI

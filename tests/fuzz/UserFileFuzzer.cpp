@@ -28,6 +28,7 @@
 #include "screen/DosServices.h"
 #include "screen/Keyboard.h"
 #include "screen/Video.h"
+#include "support/FreshMachine.h"
 #include "userfile/UserFile.h"
 
 namespace {
@@ -133,19 +134,6 @@ void CheckFirstSerial(const FileFacts& file, const std::string& path) {
   if (result == 0) FUZZ_CHECK(SameSerial(serial, file.SerialOf(0)));
 }
 
-void StartMachine() {
-  HeadlessStart();
-  TextAttr = NormalAttr;
-  ScreenOff = 0;
-  ShadowBuffer = 0;
-  StartVideoMode = 0;
-  ShiftState = 0;
-  ForceEsc = 0;
-  ScrollShownBlank = 1;
-  ExitHook = nullptr;
-  InitVideo(-1, -1, -1);
-}
-
 // Runs an operation that may show a message box, with a key to answer it
 // after a tick (a message box drops the keys typed ahead).
 template <typename Operation>
@@ -171,7 +159,7 @@ void CheckDisk(const FileFacts& file, uint8_t flags) {
   const std::string variable = std::string("KV_DRIVE_") + letter;
   setenv(variable.c_str(), places.diskDirectory.c_str(), 1);
 
-  StartMachine();
+  StartFreshMachine();
   DiskSerials disk{};
   int16_t result = -2;
   RunWithKey(EnterKey, [&] { result = ReadDistributionDisk(flags & 2 ? letter - 'A' + 'a' : letter, &disk); });
@@ -194,7 +182,7 @@ std::string ScreenText(int row, int column, size_t length) {
 // The status display lists every whole record whose serial number is not
 // 0, counted or not, up to 255; it shows the total and the first page.
 void CheckStatus(const FileFacts& file, const std::string& path) {
-  StartMachine();
+  StartFreshMachine();
   UserFilePath = path;
   RunWithKey(EscKey, ShowStatus);
   if (!file.headValid) {

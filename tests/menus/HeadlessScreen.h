@@ -11,6 +11,7 @@
 #include "platform/Backend.h"
 #include "platform/Headless.h"
 #include "platform/Memory.h"
+#include "support/FreshMachine.h"
 #include "screen/DosServices.h"
 #include "screen/Keyboard.h"
 #include "screen/Video.h"
@@ -80,17 +81,6 @@ inline std::string Differences(const Screen& before, const Screen& after) {
 }
 
 // A fresh colour machine with the program-wide state as the program starts.
-inline void StartMachine(const MachineConfig& config = MachineConfig{}) {
-  HeadlessStart(config);
-  TextAttr = NormalAttr;
-  ScreenOff = 0;
-  ShadowBuffer = 0;
-  StartVideoMode = 0;
-  ShiftState = 0;
-  ForceEsc = 0;
-  ScrollShownBlank = 1;
-  ExitHook = nullptr;
-  InitVideo(-1, -1, -1);
-}
+inline void StartMachine(const MachineConfig& config = MachineConfig{}) { StartFreshMachine(config); }
 
 }  // namespace headless_screen

@@ -32,17 +32,6 @@ PtyOptions Options(std::vector<std::string> args = {}, std::map<std::string, std
   return options;
 }
 
-testing::AssertionResult ExitedWith(int status, int code) {
-  if (WIFEXITED(status) && WEXITSTATUS(status) == code) return testing::AssertionSuccess();
-  return testing::AssertionFailure() << "wait status 0x" << std::hex << status << ", expected exit code " << std::dec
-                                     << code;
-}
-
-// The terminal as the shell had it: normal screen, cursor shown.
-testing::AssertionResult GivenBack(const PtyTerminal& term) {
-  if (!term.AltScreen() && term.CursorVisible()) return testing::AssertionSuccess();
-  return testing::AssertionFailure() << "the terminal was not given back\n" << term.Dump();
-}
 
 // How each kind of terminal shows the fixture's screen: glyphs, attributes,
 // colours (palette indexes; -1 for none).

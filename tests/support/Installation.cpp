@@ -197,15 +197,4 @@ testing::AssertionResult WaitForScreen(PtyTerminal& term, const ScreenImage& exp
   return result;
 }
 
-testing::AssertionResult ExitedWith(int status, int code) {
-  if (WIFEXITED(status) && WEXITSTATUS(status) == code) return testing::AssertionSuccess();
-  return testing::AssertionFailure() << "wait status 0x" << std::hex << status << ", expected exit code " << std::dec
-                                     << code;
-}
-
-testing::AssertionResult GivenBack(const PtyTerminal& term) {
-  if (!term.AltScreen() && term.CursorVisible()) return testing::AssertionSuccess();
-  return testing::AssertionFailure() << "the terminal was not given back\n" << term.Dump();
-}
-
 }  // namespace e2e

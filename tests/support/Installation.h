@@ -75,9 +75,4 @@ testing::AssertionResult SameScreen(const ScreenImage& expected, const ScreenIma
 testing::AssertionResult WaitForScreen(PtyTerminal& term, const ScreenImage& expected,
                                        PtyTerminal::Millis timeout = PtyTerminal::DefaultTimeout);
 
-// A wait status of a normal exit with code.
-testing::AssertionResult ExitedWith(int status, int code);
-// The terminal as the shell had it: normal screen, cursor shown.
-testing::AssertionResult GivenBack(const PtyTerminal& term);
-
 }  // namespace e2e

@@ -28,25 +28,6 @@ int MsLeft(Clock::time_point deadline) {
   return left < 0 ? 0 : int(left);
 }
 
-std::string Utf8(uint32_t c) {
-  std::string text;
-  if (c < 0x80) {
-    text += char(c);
-  } else if (c < 0x800) {
-    text += char(0xC0 | c >> 6);
-    text += char(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    text += char(0xE0 | c >> 12);
-    text += char(0x80 | (c >> 6 & 0x3F));
-    text += char(0x80 | (c & 0x3F));
-  } else {
-    text += char(0xF0 | c >> 18);
-    text += char(0x80 | (c >> 12 & 0x3F));
-    text += char(0x80 | (c >> 6 & 0x3F));
-    text += char(0x80 | (c & 0x3F));
-  }
-  return text;
-}
 
 int PaletteIndex(const VTermColor& colour, bool foreground) {
   if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) return -1;
@@ -346,4 +327,35 @@ int PtyTerminal::OnBell(void* user) {
 // The emulator's answers (a cursor position report, say) go back to the program.
 void PtyTerminal::OnReply(const char* bytes, size_t length, void* user) {
   static_cast<PtyTerminal*>(user)->Send(std::string_view(bytes, length));
+}
+
+std::string Utf8(uint32_t c) {
+  std::string text;
+  if (c < 0x80) {
+    text += char(c);
+  } else if (c < 0x800) {
+    text += char(0xC0 | c >> 6);
+    text += char(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    text += char(0xE0 | c >> 12);
+    text += char(0x80 | (c >> 6 & 0x3F));
+    text += char(0x80 | (c & 0x3F));
+  } else {
+    text += char(0xF0 | c >> 18);
+    text += char(0x80 | (c >> 12 & 0x3F));
+    text += char(0x80 | (c >> 6 & 0x3F));
+    text += char(0x80 | (c & 0x3F));
+  }
+  return text;
+}
+
+testing::AssertionResult ExitedWith(int status, int code) {
+  if (WIFEXITED(status) && WEXITSTATUS(status) == code) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "wait status 0x" << std::hex << status << ", expected exit code " << std::dec
+                                     << code;
+}
+
+testing::AssertionResult GivenBack(const PtyTerminal& term) {
+  if (!term.AltScreen() && term.CursorVisible()) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "the terminal was not given back\n" << term.Dump();
 }

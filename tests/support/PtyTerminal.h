@@ -135,3 +135,10 @@ class PtyTerminal {
   bool exited_ = false;
   int status_ = 0;
 };
+
+// The character c in UTF-8.
+std::string Utf8(uint32_t c);
+// A wait status of a normal exit with code.
+testing::AssertionResult ExitedWith(int status, int code);
+// The terminal as the shell had it: normal screen, cursor shown.
+testing::AssertionResult GivenBack(const PtyTerminal& term);
