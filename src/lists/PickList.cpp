@@ -47,6 +47,7 @@ class PickListRun {
   void PageUp();
   void ShowFound(int16_t found);
   Outcome StartPointing(KeyCode character, KeyCode alternative);
+  void TypeNext(KeyCode character);
   void SearchTyped(KeyCode character, KeyCode alternative);
   void TakeBackTyped();
   void Refuse() { beepPending_ = true; }
@@ -190,8 +191,9 @@ Outcome PickListRun::HandleKey(KeyCode key) {
   // pointing mode, also when they are refused.
   switch (key) {
     case KeySpace:
-      if (pointing_) break;
-      if (forward_)
+      if (pointing_)
+        TypeNext(key);
+      else if (forward_)
         current_ == count_ - 1 ? Wrap(true) : MoveBy(1);
       else
         current_ == 0 ? Wrap(false) : MoveBy(-1);
@@ -278,8 +280,7 @@ Outcome PickListRun::HandleOtherKey(KeyCode key) {
   if (KeyInList(key, exitKeys_)) return Outcome::Accepted;
   if (altKey) return StartPointing(key, alternative);
   if (pointing_) {
-    ++typedPos_;
-    SearchTyped(key, 0);
+    TypeNext(key);
     return Outcome::Open;
   }
   int16_t found = FindByInitial(key, items_, current_, forward_);
@@ -309,6 +310,11 @@ Outcome PickListRun::StartPointing(KeyCode character, KeyCode alternative) {
   historyFill_ = 1;
   SearchTyped(character, alternative);
   return Outcome::Open;
+}
+
+void PickListRun::TypeNext(KeyCode character) {
+  ++typedPos_;
+  SearchTyped(character, 0);
 }
 
 void PickListRun::SearchTyped(KeyCode character, KeyCode alternative) {

@@ -465,6 +465,26 @@ TEST_F(PickListTest, ExitKeysAcceptAndOnSelectFollowsTheBar) {
   ExpectCallerStateBack();
 }
 
+// In pointing mode Space is typed, even when it is an exit key.
+TEST_F(PickListTest, SpaceInPointingModeIsTypedEvenAsAnExitKey) {
+  Items items({"Newer", "New file"});
+  const KeyCode exitKeys[] = {KeySpace, KeyListEnd};
+  Box box{5, 1, 8, 12};
+  int16_t index = 0;
+  bool stillOpen = false;
+  EXPECT_EQ(Pick(items, index,
+                 {Key(0x3100) /* Alt+N */, Char('e'), Char('w'), Key(Space), Do([&] {
+                    stillOpen = true;
+                    ExpectPointingBar(box, 7, 4);
+                  }),
+                  Key(Enter)},
+                 5, 1, 16, nullptr, exitKeys),
+            0);
+  EXPECT_TRUE(stillOpen) << "Space closed the list";
+  EXPECT_EQ(index, 1);
+  EXPECT_EQ(Beeps(), 0u);
+}
+
 TEST_F(PickListTest, NoMemoryForTheSaveAreaShowsNothingButTheMessage) {
   Items items = Numbered(3);
   int16_t index = 1;
