@@ -22,6 +22,15 @@ TEST_F(StationCommandsTest, InitCreatesAnEmptyFileButNeverOverwrites) {
   Write({FreeRecord(1)});
   ExpectFailure(RunStation({"init", path}), 1);
   EXPECT_EQ(Bytes(), UserFileBytes({FreeRecord(1)}));
+
+  // Names as the file layer takes them: backslashes separate, case does not
+  // matter, and the file is created where later commands will find it.
+  std::filesystem::create_directory(dir + "/Sub");
+  ASSERT_EQ(RunStation({"init", dir + "\\SUB\\NEW.DAT"}).status, 0);
+  EXPECT_EQ(ReadBytes(dir + "/Sub/NEW.DAT"), (std::vector<uint8_t>{0x01, 0x0A, 0x00, 0x00}));
+  ExpectFailure(RunStation({"init", dir + "/kvusers.dat"}), 1);
+  ExpectFailure(RunStation({"init", dir + "/none/NEW.DAT"}), 1);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 2);  // KVUSERS.DAT and Sub
 }
 
 TEST_F(StationCommandsTest, DiskWritesTheSingleUserFileOrAPack) {

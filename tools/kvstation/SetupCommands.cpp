@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Station.h"
+#include "platform/DosPaths.h"
 
 namespace {
 
@@ -24,18 +25,37 @@ bool WriteBytes(int16_t handle, const uint8_t* bytes, size_t count) {
   return true;
 }
 
-// Creates hostPath (never over an existing file) and writes the head with
-// count and the records, through the file layer with everyone else denied.
+// The host file that the file layer will open for dosPath once it exists:
+// the directory resolved as the layer resolves it (a backslash separates
+// names there too), then the last name as written.
+uint16_t HostPathToCreate(const std::string& dosPath, std::string* host) {
+  const size_t cut = dosPath.find_last_of("\\/");
+  const std::string directory = cut == std::string::npos ? "." : dosPath.substr(0, cut + 1);
+  ResolvedPath resolved;
+  if (uint16_t code = ResolveDosPath(directory.c_str(), DosTarget::Directory, &resolved)) return code;
+  *host = resolved.host + (resolved.host.ends_with('/') ? "" : "/") + dosPath.substr(cut + 1);
+  return DosOk;
+}
+
+// Creates hostPath (never over an existing file, whatever the case of its
+// name) and writes the head with count and the records, through the file
+// layer with everyone else denied.
 int CreateUserFile(const std::string& command, const std::string& hostPath, uint16_t count,
                    const std::vector<UserRecord>& records) {
-  const int fd = open(hostPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  const std::string dosPath = DosPathOf(hostPath);
+  if (HostFileExists(dosPath.c_str())) return Fail(command, hostPath + " already exists");
+  std::string host;
+  if (uint16_t code = HostPathToCreate(dosPath, &host)) {
+    return Fail(command, "cannot create " + hostPath + ": " + DosErrorText(code));
+  }
+  const int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) {
     return Fail(command, errno == EEXIST ? hostPath + " already exists" : hostPath + ": " + std::strerror(errno));
   }
   close(fd);
 
   int16_t handle = -1;
-  const uint16_t opened = DosOpen(DosPathOf(hostPath).c_str(), OpenWrite | ShareDenyAll, &handle);
+  const uint16_t opened = DosOpen(dosPath.c_str(), OpenWrite | ShareDenyAll, &handle);
   if (opened != DosOk) return Fail(command, "cannot open " + hostPath + ": " + DosErrorText(opened));
   const UserFileHeader header = HeaderFor(count);
   const bool written = WriteBytes(handle, header.marker, sizeof header) &&
