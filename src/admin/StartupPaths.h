@@ -9,7 +9,6 @@ extern std::string UserFilePath;
 
 constexpr char LinkFileName[] = "kvlink.dir";
 constexpr char UserFileName[] = "KVUSERS.DAT";
-constexpr char LinkFileUnreadableMessage[] = "Cannot read link file %s";
 
 // The program's path cut after its last separator ('\' or '/'), which is
 // kept. A path with no separator after its first character keeps only a
@@ -25,7 +24,7 @@ std::string PathInDirectory(const std::string& directory, const char* name);
 struct UserFileDirectory {
   std::string directory;         // where the user control file is looked for
   std::string linkFilePath;      // the link file's path, whether or not it exists
-  bool linkFileUnreadable = false;  // the caller shows LinkFileUnreadableMessage with linkFilePath
+  bool linkFileUnreadable = false;  // the caller reports linkFilePath as unreadable
 };
 
 // Reads the link file in programDirectory: its first word (at most 79 bytes,
