@@ -230,7 +230,12 @@ class TerminalBackend final : public HostBackend {
   void Pump(int timeoutMs) {
     pollfd fds[2] = {{Tty, POLLIN, 0}, {SignalWakeFd(), POLLIN, 0}};
     int ready = poll(fds, 2, timeoutMs);
-    if (ready > 0 && fds[1].revents != 0) DrainSignalWake();  // the notes are taken by ServiceSignals
+    if (ready > 0 && fds[1].revents != 0) {
+      // Emptied before the notes are taken, so a signal after this point
+      // wakes the next wait; acted on now, before any wait that may follow.
+      DrainSignalWake();
+      ServiceSignals();
+    }
     if (ready > 0 && fds[0].revents != 0) {
       char buffer[256];
       ssize_t count = read(Tty, buffer, sizeof buffer);
@@ -293,6 +298,13 @@ bool TerminalStart() {
   termios shell{};
   if (tcgetattr(Tty, &shell) != 0) return Fail("the terminal's modes cannot be read");
 
+  // Until our handlers are in place, a signal that would end or stop the
+  // process waits, so that it never leaves the terminal in our modes.
+  sigset_t held, unheld;
+  sigemptyset(&held);
+  for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP}) sigaddset(&held, signal);
+  sigprocmask(SIG_BLOCK, &held, &unheld);
+
   termios program = ProgramModes(shell);
   tcsetattr(Tty, TCSANOW, &program);
   int row = 1, col = 1;
@@ -304,6 +316,7 @@ bool TerminalStart() {
   std::setlocale(LC_CTYPE, "");
   if (newterm(term, stdout, stdin) == nullptr) {
     std::setlocale(LC_CTYPE, previousLocale.c_str());
+    sigprocmask(SIG_SETMASK, &unheld, nullptr);
     return Fail(std::string("the terminal type \"") + term + "\" cannot be used");
   }
   raw();
@@ -314,6 +327,7 @@ bool TerminalStart() {
   def_prog_mode();
 
   InstallTerminalSignals(Tty, shell, TerminalRestoreBytes());
+  sigprocmask(SIG_SETMASK, &unheld, nullptr);
   const char* marker = std::getenv(FlushMarkerVariable.data());
   backend.emplace(shell, Utf8Locale(), marker != nullptr && std::strcmp(marker, "1") == 0);
   std::atexit(GiveBackAtExit);

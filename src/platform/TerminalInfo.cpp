@@ -20,11 +20,13 @@ TerminalInfo ProbeTerminal(const char* term) {
   TerminalInfo info;
   int error = 0;
   if (setupterm(term, STDOUT_FILENO, &error) != OK) {
-    info.problem = error == -1 ? "the terminal database cannot be found"
-                               : std::string("the terminal type \"") + term + "\" is unknown";
+    // 1: found, but curses refuses it (a hardcopy terminal).
+    info.problem = error == -1  ? "the terminal database cannot be found"
+                   : error == 1 ? std::string("the terminal type \"") + term + "\" cannot show a full screen"
+                                : std::string("the terminal type \"") + term + "\" is unknown";
     return info;
   }
-  if (tigetflag("hc") > 0 || !Present(tigetstr("cup")))
+  if (!Present(tigetstr("cup")))
     info.problem = std::string("the terminal type \"") + term + "\" cannot place the cursor";
   if (const char* query = tigetstr("u7"); Present(query)) info.cursorQuery = query;
   del_curterm(cur_term);

@@ -19,7 +19,8 @@ struct SignalNotes {
 void InstallTerminalSignals(int ttyFd, const termios& shellModes, std::string_view restoreBytes);
 // Readable whenever a signal has arrived since the last DrainSignalWake.
 int SignalWakeFd();
-// Empties the wake descriptor; call it once a wait has found it readable.
+// Empties the wake descriptor once a wait found it readable; take the notes
+// after it, so that a signal noted later leaves it readable again.
 void DrainSignalWake();
 SignalNotes TakeSignalNotes();
 // SIGTERM or SIGHUP if one has arrived, else 0; it stays noted.

@@ -1,10 +1,18 @@
 // The terminal backend in a real pseudo-terminal, read back through a
 // terminal emulator, with the fixture program of tests/fixtures.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "support/PtyTerminal.h"
@@ -212,6 +220,55 @@ TEST(TerminalEndToEnd, SigtermWhileWaitingEndsWith143AndGivesTheTerminalBack) {
   EXPECT_TRUE(GivenBack(term));
 }
 
+// Reads the program's output up to the deadline, until it holds `until` (or,
+// with an empty `until`, until the output ends); true if it did.
+bool ReadUntil(int master, std::string& output, const std::string& until) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (until.empty() || output.find(until) == std::string::npos) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd input{master, POLLIN, 0};
+    if (poll(&input, 1, int(left.count())) <= 0) continue;
+    char buffer[4096];
+    ssize_t count = read(master, buffer, sizeof buffer);
+    if (count <= 0) return until.empty();
+    output.append(buffer, size_t(count));
+  }
+  return true;
+}
+
+TEST(TerminalEndToEnd, SigtermWhileTheTerminalIsTakenOverStillGivesItsModesBack) {
+  // The program asks where the cursor is with its modes already changed; this
+  // terminal never answers, so the signal comes while it waits for the reply.
+  std::vector<std::string> env = {"TERM=xterm-256color", "LC_ALL=C.UTF-8"};
+  for (char** entry = environ; *entry != nullptr; ++entry)
+    if (std::strncmp(*entry, "TERM=", 5) != 0 && std::strncmp(*entry, "LC_ALL=", 7) != 0) env.emplace_back(*entry);
+  std::vector<char*> envp;
+  for (std::string& entry : env) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  char* argv[] = {const_cast<char*>(Fixture.c_str()), nullptr};
+  winsize size{25, 80, 0, 0};
+  int master = -1;
+  pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+  if (pid == 0) {
+    execve(argv[0], argv, envp.data());
+    _exit(127);
+  }
+  ASSERT_GT(pid, 0);
+  std::string output;
+  bool asked = ReadUntil(master, output, "\x1b[6n");
+  kill(pid, SIGTERM);
+  ReadUntil(master, output, "");
+  int status = 0;
+  waitpid(pid, &status, 0);
+  termios modes{};
+  ASSERT_EQ(tcgetattr(master, &modes), 0);
+  close(master);
+  ASSERT_TRUE(asked) << "no cursor query in: " << output;
+  EXPECT_TRUE(ExitedWith(status, 128 + SIGTERM));
+  EXPECT_TRUE((modes.c_lflag & ECHO) && (modes.c_lflag & ICANON)) << "the terminal was left in the program's modes";
+}
+
 TEST(TerminalEndToEnd, AHangUpEndsTheProgramWith129) {
   PtyTerminal term(Options());
   ASSERT_TRUE(term.WaitForRows({"", FrameTop}));
@@ -240,6 +297,23 @@ TEST(TerminalEndToEnd, UnusableTerminalIsRefusedWithOneLineAndNothingChanged) {
   ASSERT_TRUE(term.WaitForExit(&status));
   EXPECT_TRUE(ExitedWith(status, 1));
   EXPECT_EQ(term.Output(), "terminal_fixture: the terminal type \"dumb\" cannot show a full screen\r\n");
+
+  // A printing terminal, from a terminal database of the test's own.
+  char database[] = "/tmp/kv-terminfo-XXXXXX";
+  ASSERT_NE(mkdtemp(database), nullptr);
+  std::string source = std::string(database) + "/paper.src";
+  FILE* entry = std::fopen(source.c_str(), "w");
+  ASSERT_NE(entry, nullptr);
+  std::fputs("kvpaper|a printing terminal,\n\thc, cols#80, bel=^G, cr=\\r,\n", entry);
+  std::fclose(entry);
+  ASSERT_EQ(std::system(("tic -o " + std::string(database) + " " + source).c_str()), 0);
+  PtyOptions paper = Options({}, {{"TERM", "kvpaper"}, {"TERMINFO", database}});
+  paper.waitForMarkers = false;
+  PtyTerminal printing(paper);
+  ASSERT_TRUE(printing.WaitForExit(&status));
+  EXPECT_TRUE(ExitedWith(status, 1));
+  EXPECT_EQ(printing.Output(), "terminal_fixture: the terminal type \"kvpaper\" cannot show a full screen\r\n");
+  std::filesystem::remove_all(database);
 
   FILE* pipe = popen((Fixture + " </dev/null 2>&1").c_str(), "r");
   ASSERT_NE(pipe, nullptr);
