@@ -1,38 +1,12 @@
 #include "ScreenMachine.h"
 
-#include "platform/Headless.h"
 #include "platform/Memory.h"
-#include "screen/Keyboard.h"
 #include "screen/Video.h"
+#include "support/FreshMachine.h"
 
-void ResetScreenLayer(const MachineConfig& config) {
-  HeadlessStart(config);
-  NormalAttr = 0x0700;
-  BrightAttr = 0x0F00;
-  ReverseAttr = 0x7000;
-  UnderlineAttr = 0x0100;
-  BrightUnderlineAttr = 0x0900;
-  BlinkReverseAttr = 0xF000;
-  BlinkAttr = 0x8000;
-  TextAttr = 0x0700;
-  CursorRow = 24;
-  CursorCol = 79;
-  ScreenOff = 0;
-  VideoMode = 7;
-  VideoSegment = MonoSegment;
-  SnowCheck = 0;
-  ShadowBuffer = 0;
-  StartVideoMode = 0;
-  ShiftState = 0;
-  ForceEsc = 0;
-  ScrollShownBlank = 1;
-  ShownShiftState = 0;
-}
+void ResetScreenLayer(const MachineConfig& config) { ResetProgramState(config); }
 
-void StartScreen(const MachineConfig& config) {
-  ResetScreenLayer(config);
-  InitVideo(-1, -1, -1);
-}
+void StartScreen(const MachineConfig& config) { StartFreshMachine(config); }
 
 MachineConfig MonoMachine() {
   MachineConfig config;
