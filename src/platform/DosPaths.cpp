@@ -117,11 +117,12 @@ HostDrive LookUpDrive(char letter) {
   const char* value = std::getenv(variable.c_str());
   if (value && *value) {
     drive.mapped = true;
-    drive.root = value;
-    while (drive.root.size() > 1 && drive.root.back() == '/') drive.root.pop_back();
+    std::string_view root = value;
+    while (root.size() > 1 && root.back() == '/') root.remove_suffix(1);
+    drive.root.assign(root.begin(), root.end());
   } else if (letter == 'C') {
     drive.hostTree = true;
-    drive.root = "/";
+    drive.root.push_back('/');  // assigning a literal trips a false -Wrestrict in GCC 12 at -O3
   }
   return drive;
 }

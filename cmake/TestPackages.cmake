@@ -1,0 +1,22 @@
+# The tests need GoogleTest and libvterm on top of what the programs need.
+# Without them a plain configure builds the programs only and says so in one
+# line; `make test` sets KV_REQUIRE_TESTS so the tests are never skipped there.
+find_package(GTest QUIET)
+pkg_check_modules(VTERM QUIET IMPORTED_TARGET vterm)
+set(missing)
+if(NOT GTest_FOUND)
+  list(APPEND missing "GoogleTest (libgtest-dev)")
+endif()
+if(NOT VTERM_FOUND)
+  list(APPEND missing "libvterm (libvterm-dev)")
+endif()
+if(missing)
+  set(KV_TEST_PACKAGES_FOUND FALSE)
+  list(JOIN missing ", " missing_text)
+  if(KV_REQUIRE_TESTS)
+    message(FATAL_ERROR "The tests need ${missing_text}: run tools/test-packages.sh --install")
+  endif()
+  message(STATUS "Tests not built: they need ${missing_text} (make test installs them)")
+else()
+  set(KV_TEST_PACKAGES_FOUND TRUE)
+endif()

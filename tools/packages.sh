@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The Debian packages each make target needs, found missing and installed where
+# this user may (root, or sudo without a password) and apt-get exists.
+#   tools/packages.sh [--check] build|test [PACKAGE...]
+# "build" is what the programs need; "test" adds everything any test, fuzz
+# target or benchmark needs. Extra PACKAGE names replace the set (for the
+# script's own test). --check only reports: exit 1 and the command when
+# something is missing. Everything this prints is one line.
+set -euo pipefail
+
+build_packages=(cmake g++ make pkg-config libncurses-dev)
+# GoogleTest and libvterm for the test programs, clang for the fuzz targets,
+# strace for the benchmarks, GlusterFS and FUSE for the tests across machines.
+test_packages=("${build_packages[@]}" libgtest-dev libgmock-dev libvterm-dev clang strace
+               glusterfs-server glusterfs-client fuse3 attr)
+
+check_only=false
+if [ "${1:-}" = --check ]; then check_only=true; shift; fi
+purpose=${1:-}
+shift || true
+case "$purpose" in
+  build) wanted=("${build_packages[@]}"); why="to build the programs" ;;
+  test) wanted=("${test_packages[@]}"); why="for the tests" ;;
+  *) echo "usage: tools/packages.sh [--check] build|test [PACKAGE...]" >&2; exit 2 ;;
+esac
+[ $# -gt 0 ] && wanted=("$@")
+
+installed() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
+}
+
+missing=()
+if command -v dpkg-query >/dev/null 2>&1; then
+  for p in "${wanted[@]}"; do installed "$p" || missing+=("$p"); done
+else
+  echo "Not a Debian system: make sure these are installed ${why}: ${wanted[*]}" >&2
+  exit 0
+fi
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+command_line="apt-get install -y --no-install-recommends ${missing[*]}"
+as=()
+if [ "$(id -u)" -ne 0 ]; then
+  if command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then as=(sudo -n); else as=(none); fi
+fi
+if $check_only || [ "${as[0]:-}" = none ] || ! command -v apt-get >/dev/null 2>&1; then
+  echo "Missing ${why}: ${missing[*]}; install them with: sudo apt-get update && sudo ${command_line}" >&2
+  exit 1
+fi
+
+echo "Installing ${why} with apt-get${as:+ through sudo}: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${as[@]}" apt-get update -qq >/dev/null
+"${as[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
