@@ -50,5 +50,10 @@ fi
 
 echo "Installing ${why} with apt-get${as:+ through sudo}: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-"${as[@]}" apt-get update -qq >/dev/null
-"${as[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+if ! { "${as[@]}" apt-get update && "${as[@]}" apt-get install -y --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then
+  tail -n 20 "$log" >&2
+  echo "Installing failed; run: sudo apt-get update && sudo ${command_line}" >&2
+  exit 1
+fi
