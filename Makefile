@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all build demo test test-packages test-build test-plain test-sanitize fuzz bench clean
+.PHONY: all build demo test test-packages test-build test-release test-plain test-sanitize fuzz bench clean
 
 all: build
 
@@ -19,16 +19,20 @@ demo: build
 # Every test, once plainly and once under AddressSanitizer and UndefinedBehaviorSanitizer,
 # then each fuzz target for FUZZ_SECONDS. The tests' packages are installed first,
 # and a configure that cannot build the tests fails rather than skipping them.
-test: test-plain test-sanitize fuzz
+test: test-release test-plain test-sanitize fuzz
 
 test-packages:
 	tools/packages.sh test
 
-# Release with GCC here and the fuzz build with Clang below, so a warning that
-# only optimisation or the other compiler finds fails the run.
 test-build: test-packages
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DKV_WERROR=ON -DKV_REQUIRE_TESTS=ON $(CMAKE_FLAGS)
+	cmake -S . -B build -DKV_WERROR=ON -DKV_REQUIRE_TESTS=ON $(CMAKE_FLAGS)
 	cmake --build build -j $(JOBS)
+
+# The programs as a Release build with GCC here and the fuzz build with Clang
+# below, so a warning that only optimisation or the other compiler finds fails the run.
+test-release: test-packages
+	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DKV_TESTS=OFF -DKV_WERROR=ON $(CMAKE_FLAGS)
+	cmake --build build-release -j $(JOBS)
 
 test-plain: test-build
 	ctest --test-dir build --output-on-failure -j $(JOBS)
@@ -52,4 +56,4 @@ bench: test-build
 	bench/run.sh build
 
 clean:
-	rm -rf build build-sanitize build-fuzz
+	rm -rf build build-release build-sanitize build-fuzz
