@@ -50,6 +50,11 @@ bool ParseUserId(const std::string& text, uint8_t userId[16]) {
   return true;
 }
 
+bool ParseJsonFlag(const Arguments& args, bool* json) {
+  *json = args.size() == 2;
+  return args.size() == 1 || (args.size() == 2 && args[1] == "--json");
+}
+
 std::string DosErrorText(uint16_t code) {
   struct Named {
     uint16_t code;

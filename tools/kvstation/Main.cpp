@@ -63,12 +63,39 @@ constexpr Command Commands[] = {
      "Workstation IDs are SIM followed by the process id. Prints how many claims\n"
      "and releases succeeded and how many opens were refused.",
      3, 3, RunSimulate},
-    {"list", "FILE",
+    {"list", "FILE [--json]",
      "Print the head and every record up to the end of the file, one a line:\n"
      "index, serial number, state (free, in use, deleted) and user ID, separated\n"
      "by tabs, with bytes outside printable ASCII (and the backslash) as \\xNN.\n"
-     "Fails after listing if the head is invalid or records are missing.",
-     1, 1, RunList},
+     "With --json, one JSON object instead: the head and each record, its user\n"
+     "ID as code page 437 text in UTF-8 and as hexadecimal of all 16 bytes.\n"
+     "Reads as kvusers' Status does (read only, denying nothing). Fails after\n"
+     "listing if the head is invalid or records are missing.",
+     1, 2, RunList},
+    {"summary", "FILE [--json]",
+     "Count the seats as kvusers' Status reads the file (read only, denying\n"
+     "nothing) and print one line:\n"
+     "  seats=N in_use=N free=N deleted=N beyond_count=N\n"
+     "Seats are the counted records not deleted. With --json, one JSON object\n"
+     "with the same numbers and the user IDs in use. Fails if the head is\n"
+     "invalid or records are missing.",
+     1, 2, RunSummary},
+    {"check", "FILE",
+     "Read the whole file as kvusers' Status does (read only, denying nothing)\n"
+     "and print one line for each thing that would surprise kvusers or the\n"
+     "workstations: an invalid head, a count above 255, fewer records than\n"
+     "counted, a partial record, records beyond the count, a serial number\n"
+     "listed more than once among records not deleted, a record with serial 0\n"
+     "not marked deleted, one user ID holding several seats. Never writes.\n"
+     "Exit status 0 when nothing is found, 1 when something is (or the file\n"
+     "cannot be read), 2 for a usage error.",
+     1, 1, RunCheck},
+    {"unlock", "FILE SERIAL [--if-user USERID]",
+     "Clear the user ID of SERIAL's record, as kvusers' Unlock does (read and\n"
+     "write, denying write), but only while the record is in use and, with\n"
+     "--if-user, only while it holds USERID: its bytes, or its text as list\n"
+     "--json gives it. Otherwise fail with the reason; the file is unchanged.",
+     2, 4, RunUnlock},
 };
 
 void PrintUsage(FILE* out) {

@@ -4,12 +4,12 @@
 
 #include "Station.h"
 
-namespace {
-
 SeatResult OpenFailure() {
   return UserFileOpenError == DosAccessDenied || UserFileOpenError == DosSharingViolation ? SeatResult::Refused
                                                                                            : SeatResult::Failed;
 }
+
+namespace {
 
 SeatResult Close(int16_t handle, SeatResult result) {
   return DosClose(handle) == DosOk ? result : SeatResult::Failed;

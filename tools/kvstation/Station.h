@@ -30,6 +30,8 @@ bool ParseCount(const std::string& text, uint32_t max, uint32_t* count);
 // (0xFF would make the record read as deleted).
 bool ParseUserId(const std::string& text, uint8_t userId[16]);
 std::string DosErrorText(uint16_t code);
+// FILE alone, or FILE --json (json set); false for anything else.
+bool ParseJsonFlag(const Arguments& args, bool* json);
 
 // The seat operations of a report writer on a workstation.
 enum class SeatResult {
@@ -50,6 +52,40 @@ SeatResult ReleaseSeat(const std::string& dosPath, const SerialNumber& serial, c
 // Marks serial's record deleted as the administration program does.
 SeatResult DeleteSeat(const std::string& dosPath, const SerialNumber& serial);
 std::string SeatResultText(SeatResult result);
+// After OpenUserFile (or FindSerial) failed: Refused when another open's
+// sharing mode refused the open, else Failed.
+SeatResult OpenFailure();
+
+// The whole file as the status listing reads it (read-only, denying
+// nothing): the head, as much of it as there is, and every whole record up
+// to the end of the file, also those beyond the count.
+struct FileImage {
+  UserFileHeader header;
+  uint16_t headBytes;  // fewer than 4 when the file is shorter than a head
+  std::vector<UserRecord> records;
+  uint32_t partialBytes;  // after the last whole record
+};
+// "" when read, else what failed ("cannot open FILE: access denied ...").
+std::string ReadFileImage(const std::string& hostPath, FileImage* image);
+unsigned CountOf(const UserFileHeader& header);
+bool MarkerValid(const UserFileHeader& header);
+// What makes the file unusable to the program ("has an invalid head", ...),
+// or "" when the head is valid and every counted record is there.
+std::string FileFault(const FileImage& image);
+
+// A user ID's bytes up to the first NUL: printable ASCII as it is, the
+// backslash and every other byte as \xNN.
+std::string ShownUserId(const uint8_t* id);
+// The same bytes read as code page 437, in UTF-8; control bytes (0x01-0x1F,
+// 0x7F) stay control characters.
+std::string UserIdText(const uint8_t* id);
+// All 16 bytes as 32 lowercase hexadecimal digits.
+std::string UserIdHex(const uint8_t* id);
+// Whether the ID is wanted, given either as its bytes or as its UserIdText.
+bool UserIdIs(const uint8_t* id, const std::string& wanted);
+// Adds the members "user_id" (UserIdText) and "user_id_hex" to an object.
+class JsonWriter;
+void AddUserId(JsonWriter& json, const uint8_t* id);
 
 int RunInit(const Arguments& args);
 int RunDisk(const Arguments& args);
@@ -60,3 +96,6 @@ int RunDelete(const Arguments& args);
 int RunHold(const Arguments& args);
 int RunSimulate(const Arguments& args);
 int RunList(const Arguments& args);
+int RunSummary(const Arguments& args);
+int RunCheck(const Arguments& args);
+int RunUnlock(const Arguments& args);

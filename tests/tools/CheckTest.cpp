@@ -1,0 +1,73 @@
+// check: one line per finding, exit 0/1/2, and the file never written.
+#include "StationTest.h"
+
+namespace {
+
+std::vector<uint8_t> Concat(std::vector<uint8_t> bytes, const std::vector<uint8_t>& more) {
+  bytes.insert(bytes.end(), more.begin(), more.end());
+  return bytes;
+}
+
+UserRecord HalfDeleted(int32_t serial) {  // an ID of 0xFF bytes but a serial number left
+  UserRecord record = DeletedRecord();
+  record.serial = SerialFromValue(serial);
+  return record;
+}
+
+TEST_F(StationTest, CheckReportsEachFindingOnItsOwnLine) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    std::string findings;
+  };
+  std::vector<uint8_t> wrongMarker = UserFileBytes({FreeRecord(1), FreeRecord(1)});
+  wrongMarker[0] = 0x02;
+  const Case cases[] = {
+      {"empty", UserFileBytes({}), ""},
+      // Deleted records share serial 0 and a half-deleted one still carries 6:
+      // neither is a second listing.
+      {"sound", UserFileBytes({InUseRecord(6, "A"), FreeRecord(2), DeletedRecord(), DeletedRecord(), HalfDeleted(6),
+                               InUseRecord(3, "B")}),
+       ""},
+      {"shorter than a head", {0x01, 0x0A, 0x00}, "invalid head: the file is 3 bytes long\n"},
+      {"wrong marker", wrongMarker, "invalid head: marker 02 0A instead of 01 0A\n"},
+      {"count above 255, fewer records", UserFileBytes({FreeRecord(1), FreeRecord(2)}, 256),
+       "count 256 is above 255\nfewer records than counted: 2 of 256\n"},
+      {"partial record", Concat(UserFileBytes({FreeRecord(1)}), {1, 2, 3, 4, 5, 6, 7}),
+       "partial record: 7 bytes after record 1\n"},
+      {"partial head of records", Concat(UserFileBytes({}, 1), {1, 2}),
+       "fewer records than counted: 0 of 1\npartial record: 2 bytes after record 0\n"},
+      {"beyond the count", UserFileBytes({FreeRecord(1), FreeRecord(2), FreeRecord(3)}, 1),
+       "records beyond the count: 2, from record 1\n"},
+      {"serial listed twice, also beyond the count",
+       UserFileBytes({FreeRecord(5), InUseRecord(6, "A"), InUseRecord(5, "B"), FreeRecord(7), FreeRecord(5)}, 4),
+       "records beyond the count: 1, from record 4\nserial 5 listed 3 times: records 0, 2, 4\n"},
+      {"serial 0 not marked deleted", UserFileBytes({FreeRecord(0), InUseRecord(0, "X")}),
+       "record 0: serial 0 but not marked deleted (user ID 00000000000000000000000000000000)\n"
+       "record 1: serial 0 but not marked deleted (user ID 58000000000000000000000000000000)\n"},
+      // The ID is the text up to the first NUL, whatever follows it.
+      {"one user ID, several seats",
+       UserFileBytes({InUseRecord(1, "ALICE"), InUseRecord(2, "BOB"), InUseRecord(3, std::string("ALICE\0junk", 10)),
+                      InUseRecord(-4, "BOB"), InUseRecord(5, "ALICEX")}),
+       "user ID \"ALICE\" holds 2 seats: serials 1, 3\nuser ID \"BOB\" holds 2 seats: serials 2, -4\n"},
+  };
+  for (const Case& c : cases) {
+    WriteBytes(path, c.bytes);
+    const StationRun run = RunStation({"check", path});
+    EXPECT_EQ(run.out, c.findings) << c.name;
+    EXPECT_EQ(run.status, c.findings.empty() ? 0 : 1) << c.name << ": " << run.err;
+    EXPECT_EQ(run.err, "") << c.name;
+    EXPECT_EQ(Bytes(), c.bytes) << c.name;
+  }
+}
+
+TEST_F(StationTest, CheckExitsTwoForUsageAndOneForAFileItCannotRead) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"check"}, {"check", path, "--json"}}) {
+    ExpectFailure(RunStation(args), 2, args.back());
+  }
+  const StationRun missing = RunStation({"check", dir + "/NONE.DAT"});
+  ExpectFailure(missing, 1);
+  EXPECT_EQ(missing.out, "");
+}
+
+}  // namespace

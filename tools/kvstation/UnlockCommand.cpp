@@ -1,0 +1,50 @@
+// unlock: frees a seat that a failed workstation left in use, as the
+// administration program's Unlock does, for scripts: only while the seat is
+// still in use and, if asked, still held by the same user ID.
+#include "Station.h"
+
+namespace {
+
+constexpr const char* Usage = "usage: kvstation unlock FILE SERIAL [--if-user USERID]";
+
+// Why the record found must be left alone, or "" to unlock it.
+std::string Refusal(const UserRecord& record, const Arguments& args) {
+  if (RecordFree(record)) return "serial " + args[1] + " is not in use";
+  if (RecordDeleted(record)) return "serial " + args[1] + " is deleted";
+  if (args.size() > 2 && !UserIdIs(record.userId, args[3])) {
+    return "serial " + args[1] + " is held by \"" + ShownUserId(record.userId) + "\", not by the user ID given";
+  }
+  return "";
+}
+
+}  // namespace
+
+int RunUnlock(const Arguments& args) {
+  SerialNumber serial;
+  if (!ParseSerial(args[1], &serial)) return Fail("unlock", "SERIAL must be a signed 32-bit decimal", ExitUsage);
+  if (args.size() == 3 || (args.size() == 4 && (args[2] != "--if-user" || args[3].empty()))) {
+    return Fail("unlock", Usage, ExitUsage);
+  }
+
+  // Found again and checked under the same deny-write open that writes it, so
+  // no workstation can claim or release the seat in between.
+  int16_t handle = -1;
+  const int16_t found = FindSerial(DosPathOf(args[0]).c_str(), serial, &handle);
+  if (found == 1) return Fail("unlock", args[0] + ": " + SeatResultText(OpenFailure()));
+  UserRecord record;
+  uint16_t transferred = 0;
+  const bool read = found == -1 && SeekToFoundRecord(handle) == 0 &&
+                    DosRead(handle, &record, sizeof record, &transferred) == DosOk && transferred == sizeof record;
+  const std::string refusal =
+      found == 0 ? SeatResultText(SeatResult::NotFound) : !read ? "cannot read the record" : Refusal(record, args);
+  if (!refusal.empty()) {
+    DosClose(handle);
+    return Fail("unlock", args[0] + ": " + refusal + "; nothing was written");
+  }
+
+  transferred = 0;
+  const bool written = SeekToFoundRecord(handle) == 0 &&
+                       DosWrite(handle, BlankUserId, UserIdBytes, &transferred) == DosOk && transferred == UserIdBytes;
+  const bool closed = DosClose(handle) == DosOk;
+  return written && closed ? ExitOk : Fail("unlock", "cannot write " + args[0]);
+}

@@ -1,0 +1,70 @@
+// A user ID is 16 bytes, not text: the ways kvstation shows one.
+#include <cstdio>
+#include <cstring>
+
+#include "Json.h"
+#include "Station.h"
+#include "platform/Glyphs.h"
+
+namespace {
+
+// Every code page 437 character lies in the Basic Multilingual Plane.
+void AppendUtf8(std::string& text, char32_t c) {
+  if (c < 0x80) {
+    text += static_cast<char>(c);
+  } else if (c < 0x800) {
+    text += static_cast<char>(0xC0 | c >> 6);
+    text += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    text += static_cast<char>(0xE0 | c >> 12);
+    text += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    text += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+size_t IdLength(const uint8_t* id) { return strnlen(reinterpret_cast<const char*>(id), UserIdBytes); }
+
+}  // namespace
+
+std::string ShownUserId(const uint8_t* id) {
+  std::string shown;
+  for (size_t i = 0; i < IdLength(id); ++i) {
+    if (id[i] >= 0x20 && id[i] < 0x7F && id[i] != '\\') {
+      shown += static_cast<char>(id[i]);
+    } else {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", id[i]);
+      shown += escaped;
+    }
+  }
+  return shown;
+}
+
+std::string UserIdText(const uint8_t* id) {
+  std::string text;
+  for (size_t i = 0; i < IdLength(id); ++i) {
+    // The screen's pictures for the control bytes are a way of showing them,
+    // not what the bytes mean: as text they stay the control characters.
+    const bool control = id[i] < 0x20 || id[i] == 0x7F;
+    AppendUtf8(text, control ? char32_t{id[i]} : Cp437Unicode[id[i]]);
+  }
+  return text;
+}
+
+std::string UserIdHex(const uint8_t* id) {
+  std::string hex;
+  for (uint16_t i = 0; i < UserIdBytes; ++i) {
+    char digits[3];
+    std::snprintf(digits, sizeof digits, "%02x", id[i]);
+    hex += digits;
+  }
+  return hex;
+}
+
+bool UserIdIs(const uint8_t* id, const std::string& wanted) {
+  return std::string(reinterpret_cast<const char*>(id), IdLength(id)) == wanted || UserIdText(id) == wanted;
+}
+
+void AddUserId(JsonWriter& json, const uint8_t* id) {
+  json.Key("user_id").String(UserIdText(id)).Key("user_id_hex").String(UserIdHex(id));
+}
