@@ -1,9 +1,11 @@
-// Unlock: the serial numbers in use in a pick list, and the chosen record's
-// user ID cleared.
+// Unlock: the serial numbers in use in a pick list, with the user each one
+// held shown beside it, and the chosen record's user ID cleared if it is
+// still that user's.
 #include "admin/UnlockUser.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "admin/MainScreen.h"
 #include "admin/OrderingNotice.h"
@@ -11,6 +13,7 @@
 #include "lists/PickList.h"
 #include "menus/MessageBox.h"
 #include "screen/Text.h"
+#include "screen/Video.h"
 #include "userfile/UserFile.h"
 
 namespace {
@@ -19,12 +22,27 @@ constexpr int16_t ListTop = 5;
 constexpr int16_t ListLeft = 1;
 constexpr int16_t ListRows = 16;
 constexpr int16_t NoContext = -1;
+// Who holds the seat under the bar, on the prompt line after the prompt,
+// clear of the frame in column 79.
+constexpr int16_t HolderRow = 2;
+constexpr int16_t HolderColumn = 40;
+constexpr int16_t HolderLastColumn = 78;
 
-// The serial numbers in use as "%ld" texts, in file order, and the table of
-// pointers to them that the pick list takes, ended by a null pointer.
+// A user ID as text: its bytes up to the first zero, at most 16.
+using IdText = char[UserIdBytes + 1];
+
+void CopyIdText(const UserRecord& record, IdText& text) {
+  std::memcpy(text, record.userId, UserIdBytes);
+  text[UserIdBytes] = '\0';
+}
+
+// The serial numbers in use as "%ld" texts, in file order, the table of
+// pointers to them that the pick list takes, ended by a null pointer, and the
+// ID each of those seats held when the file was read.
 struct InUseList {
   char texts[MaxRecordCount][20];
   const char* items[MaxRecordCount + 1];
+  IdText holders[MaxRecordCount];
   int16_t count;
 };
 
@@ -43,20 +61,39 @@ int16_t ReadInUseList(InUseList& list) {
     if (!RecordInUse(records[i])) continue;
     char* text = list.texts[list.count];
     std::snprintf(text, sizeof list.texts[0], "%ld", static_cast<long>(SerialValue(records[i].serial)));
+    CopyIdText(records[i], list.holders[list.count]);
     list.items[list.count++] = text;
   }
   list.items[list.count] = nullptr;
   return 0;
 }
 
-// Finds the record again (another workstation may have changed the file
-// while the list was open) and clears whatever ID it holds now. The file is
+// The list that is open, for the pick list's hook, which is given only an index.
+const InUseList* OpenList = nullptr;
+
+// "held by" and the ID, its bytes shown as glyphs, over the one shown before.
+void ShowHolder(int16_t index) {
+  char line[HolderLastColumn - HolderColumn + 2];
+  std::snprintf(line, sizeof line, "held by %s", OpenList->holders[index]);
+  SetTextAttr(NormalAttr);
+  FillArea(HolderRow, HolderColumn, HolderRow, HolderLastColumn, NormalAttr | 0x20);
+  PutText(HolderRow, HolderColumn, line);
+}
+
+// Finds the record again and clears its ID only if it still holds the one
+// listed: while the list was open the file was closed, and the seat may have
+// been released and claimed by a workstation that is running now. The file is
 // closed before any message.
-void ClearUserId(const SerialNumber& serial) {
+void ClearUserId(const SerialNumber& serial, const IdText& listedId) {
   int16_t handle = -1;
   const int16_t found = FindSerial(UserFilePath.c_str(), serial, &handle);
-  if (found != -1) {
-    if (found == 0) DosClose(handle);
+  UserRecord record;
+  uint16_t read = 0;
+  IdText heldNow = "";
+  if (found == -1 && SeekToFoundRecord(handle) == 0 && ReadUserRecords(handle, &record, 1, &read) == 0 && read == 1)
+    CopyIdText(record, heldNow);
+  if (std::strcmp(heldNow, listedId) != 0) {
+    if (found != 1) DosClose(handle);
     ErrorBox("Cannot unlock user");
     return;
   }
@@ -82,11 +119,14 @@ void UnlockUser() {
   ShowPrompt("Select user to unlock");
   ShowOrderingNotice();
   int16_t chosen = 0;
-  if (PickList(list.items, &chosen, NoContext, ListTop, ListLeft, nullptr, nullptr, ListRows) == 0) {
+  OpenList = &list;
+  const int16_t result = PickList(list.items, &chosen, NoContext, ListTop, ListLeft, ShowHolder, nullptr, ListRows);
+  OpenList = nullptr;
+  if (result == 0) {
     // The text was made from the stored bytes, so it reads back to the same four.
     long value = 0;
     std::sscanf(list.items[chosen], "%ld", &value);
-    ClearUserId(SerialFromValue(static_cast<int32_t>(value)));
+    ClearUserId(SerialFromValue(static_cast<int32_t>(value)), list.holders[chosen]);
   }
   ShowTitleScreen();
 }

@@ -52,8 +52,7 @@ class PickListRun {
   void TakeBackTyped();
   void Refuse() { beepPending_ = true; }
   void PutCursorBack() const { SetCursor(cursorRow_, cursorCol_); }
-  // The bar is painted only on a drawn page, where current is visible.
-  int16_t BarRow() const { return int16_t(top_ + 1 + current_ - drawnPageTop_); }
+  int16_t BarRow() const { return int16_t(top_ + 1 + current_ - pageTop_); }
 
   const char* const* items_;
   ListSelectHandler onSelect_;
@@ -126,7 +125,10 @@ Outcome PickListRun::Run() {
       beepPending_ = false;
       Beep(1);
     }
-    if (current_ != drawnIndex_)
+    // A key may move the page without moving the bar (End on the last item
+    // of a scrolled page): the screen follows either, so that the next key
+    // steps from what is shown.
+    if (current_ != drawnIndex_ || pageTop_ != drawnPageTop_)
       Draw();
     else if (pointing_ || barShowsTyped_)
       PaintBar();
@@ -136,6 +138,7 @@ Outcome PickListRun::Run() {
 }
 
 void PickListRun::Draw() {
+  bool itemChanged = current_ != drawnIndex_;
   if (drawnIndex_ != -1)
     PaintAttr(int16_t(top_ + 1 + drawnIndex_ - drawnPageTop_), int16_t(left_ + 1), int16_t(width_ + 2),
               ReverseAttr);
@@ -145,7 +148,7 @@ void PickListRun::Draw() {
   rowOffset_ = int16_t(current_ - pageTop_);
   if (pageChanged) DrawPage();
   PaintBar();
-  if (onSelect_) {
+  if (onSelect_ && itemChanged) {
     onSelect_(current_);
     SetTextAttr(ReverseAttr);
   }

@@ -32,6 +32,10 @@ struct MessageForm {
 constexpr MessageForm ErrorForm{"ERROR", true};
 constexpr MessageForm WarningForm{"WARNING", false};
 
+// What the call returns once the message has closed: the key that closed it,
+// or the key read after that.
+enum class Answer { ClosingKey, NextKey };
+
 // With the screen switched off an error goes to standard output through DOS,
 // "$"-terminated, and ends the program.
 [[noreturn]] __attribute__((format(printf, 1, 0))) void DisplayAndExit(const char* format,
@@ -45,7 +49,7 @@ constexpr MessageForm WarningForm{"WARNING", false};
   ProgramExit(1);
 }
 
-__attribute__((format(printf, 2, 0))) KeyCode ShowMessage(const MessageForm& form,
+__attribute__((format(printf, 3, 0))) KeyCode ShowMessage(const MessageForm& form, Answer answer,
                                                           const char* format, va_list args) {
   if (ScreenOff) {
     if (form.endsProgramWhenScreenOff) DisplayAndExit(format, args);
@@ -87,7 +91,7 @@ __attribute__((format(printf, 2, 0))) KeyCode ShowMessage(const MessageForm& for
   RestoreArea(0, FieldColumn, -1, FieldWidth, field);
   ShowIndicators();
   SetCursor(callerRow, callerCol);
-  return key;
+  return answer == Answer::NextKey ? GetKeyWithHelp() : key;
 }
 
 }  // namespace
@@ -95,7 +99,7 @@ __attribute__((format(printf, 2, 0))) KeyCode ShowMessage(const MessageForm& for
 KeyCode ErrorBox(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  KeyCode key = ShowMessage(ErrorForm, format, args);
+  KeyCode key = ShowMessage(ErrorForm, Answer::ClosingKey, format, args);
   va_end(args);
   return key;
 }
@@ -103,7 +107,23 @@ KeyCode ErrorBox(const char* format, ...) {
 KeyCode WarningBox(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  KeyCode key = ShowMessage(WarningForm, format, args);
+  KeyCode key = ShowMessage(WarningForm, Answer::ClosingKey, format, args);
+  va_end(args);
+  return key;
+}
+
+KeyCode ErrorBoxNextKey(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  KeyCode key = ShowMessage(ErrorForm, Answer::NextKey, format, args);
+  va_end(args);
+  return key;
+}
+
+KeyCode WarningBoxNextKey(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  KeyCode key = ShowMessage(WarningForm, Answer::NextKey, format, args);
   va_end(args);
   return key;
 }

@@ -164,6 +164,45 @@ TEST_F(SharingTest, UnlockAnswersWhileTheFileIsHeldAndWorksOnceItIsFree) {
   EXPECT_EQ(UserFileNow(), UserFileBytes({FreeRecord(5)}));
 }
 
+// The file is closed while the list is open; a workstation changes the
+// chosen seat meanwhile. Unlock clears it only while it holds the ID listed.
+TEST_F(SharingTest, UnlockClearsTheSeatOnlyWhileItHoldsTheUserListed) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<std::string>> meanwhile;  // station commands
+    std::vector<UserRecord> after;
+    std::vector<std::string> messages;
+  };
+  const std::vector<std::string> refused = {"Cannot unlock user"};
+  const Case cases[] = {
+      {"released", {{"release", "8"}}, {InUseRecord(7, "gina"), FreeRecord(8)}, refused},
+      {"released and claimed by another",
+       {{"release", "8"}, {"claim", "ivy", "8"}},
+       {InUseRecord(7, "gina"), InUseRecord(8, "ivy")},
+       refused},
+      {"deleted", {{"delete", "8"}}, {InUseRecord(7, "gina"), DeletedRecord()}, refused},
+      {"released and claimed again by the same user",
+       {{"release", "8"}, {"claim", "hal", "8"}},
+       {InUseRecord(7, "gina"), FreeRecord(8)},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteUserFile({InUseRecord(7, "gina"), InUseRecord(8, "hal")});
+    RestartMachine();
+    ShowTitleScreen();
+    Then([&] {
+      for (const std::vector<std::string>& command : c.meanwhile)
+        Station(command[0], std::vector<std::string>(command.begin() + 1, command.end()));
+    });
+    Type({Down, Enter});
+    if (!c.messages.empty()) AnswerMessage();
+    UnlockUser();
+    EXPECT_EQ(messages, c.messages);
+    EXPECT_EQ(UserFileNow(), UserFileBytes(c.after));
+  }
+}
+
 // No handle stays open while a message waits for its key: a workstation
 // claims a seat while Add's and Delete's messages are on the screen.
 TEST_F(SharingTest, WorkstationsClaimWhileAMessageWaits) {

@@ -142,27 +142,31 @@ TEST_F(UnlockTest, EscInTheListChangesNothing) {
   EXPECT_EQ(messages, std::vector<std::string>{});
 }
 
-// The file is closed while the list is open: the record is looked for again.
-TEST_F(UnlockTest, ChangesWhileTheListIsOpen) {
-  // Deleted meanwhile: it cannot be found any more.
-  WriteUserFile({InUseRecord(7, "gina"), InUseRecord(8, "hal")});
-  Then([&] { WriteUserFile({InUseRecord(7, "gina"), DeletedRecord()}); });
-  Type({Down, Enter});
-  AnswerMessage();
+// Row 2 names, from column 40, the user the seat under the bar held when the
+// list was read, its bytes as glyphs; the frame in column 79 stays.
+TEST_F(UnlockTest, ShowsWhoHoldsTheSeatUnderTheBar) {
+  const std::string hostile = "\x1b[2J%s\x07\r\n\x01\x7f";
+  const std::string full = "ABCDEFGHIJKLMNOP";  // 16 bytes, no end mark
+  WriteUserFile({InUseRecord(1001, "ALICE"), FreeRecord(1002), InUseRecord(1003, hostile), InUseRecord(1004, full)});
+  const std::string before = ScreenText(2, 23, 79);
+  auto holderShows = [&](const std::string& id) {
+    std::string expected = "held by " + id;
+    expected.resize(39, ' ');
+    EXPECT_EQ(ScreenText(2, 40, 78), expected);
+    for (int col = 40; col <= 78; ++col) ASSERT_EQ(ScreenAttr(2, col), 0x07) << col;
+    EXPECT_EQ(ScreenText(2, 23, 39), before.substr(0, 17)) << "the prompt line up to column 39";
+    EXPECT_EQ(ScreenChar(2, 79), uint8_t(before.back())) << "the frame";
+  };
+  Then([&] { holderShows("ALICE"); });
+  Type({Down});
+  Then([&] { holderShows(hostile); });
+  Type({Down});
+  Then([&] { holderShows(full); });
+  Type({Up});
+  Then([&] { holderShows(hostile); });
+  Type({Esc});
   UnlockUser();
-  EXPECT_EQ(messages, std::vector<std::string>{"Cannot unlock user"});
-  EXPECT_EQ(UserFileNow(), UserFileBytes({InUseRecord(7, "gina"), DeletedRecord()}));
-
-  // Released meanwhile, or taken by someone else: whatever it holds is cleared.
-  for (const UserRecord& meanwhile : {FreeRecord(8), InUseRecord(8, "ivy")}) {
-    RestartMachine();
-    WriteUserFile({InUseRecord(7, "gina"), InUseRecord(8, "hal")});
-    Then([&] { WriteUserFile({InUseRecord(7, "gina"), meanwhile}); });
-    Type({Down, Enter});
-    UnlockUser();
-    EXPECT_EQ(messages, std::vector<std::string>{});
-    EXPECT_EQ(UserFileNow(), UserFileBytes({InUseRecord(7, "gina"), FreeRecord(8)}));
-  }
+  EXPECT_EQ(ScreenText(2, 23, 79), before) << "the main screen is back";
 }
 
 }  // namespace

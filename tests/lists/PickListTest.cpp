@@ -61,7 +61,7 @@ struct Items {
 
 Items Numbered(int count) {
   std::vector<std::string> texts;
-  char text[8];
+  char text[16];
   for (int i = 0; i < count; ++i) {
     std::snprintf(text, sizeof text, "Item %02d", i);
     texts.push_back(text);
@@ -165,21 +165,26 @@ TEST_F(PickListTest, ThreeSerialNumbersAsUnlockShowsThem) {
   ExpectCallerStateBack();
 }
 
-TEST_F(PickListTest, NegativeTopAndLeftPlaceTheBoxFromTheBottomRight) {
+// Negative top and left place the box from the bottom right; any count of
+// rows below one shows every item.
+TEST_F(PickListTest, PlacementAndRowsGiveTheBox) {
   struct Case {
-    int16_t top, left;
+    int16_t top, left, rows;
     Box box;
   };
-  const Case cases[] = {{-1, -1, {20, 69, 24, 79}}, {-3, -10, {18, 60, 22, 70}}, {0, 0, {0, 0, 4, 10}}};
+  const Case cases[] = {{-1, -1, 16, {20, 69, 24, 79}}, {-3, -10, 16, {18, 60, 22, 70}},
+                        {0, 0, 16, {0, 0, 4, 10}},      {5, 1, 0, {5, 1, 9, 11}},
+                        {5, 1, -7, {5, 1, 9, 11}}};
   Items items({"1000001", "1000002", "1000003"});
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.top << "," << c.left << "," << c.rows);
     int16_t index = 1;
     Pick(items, index, {Do([&] {
                           ExpectPage(c.box, items, 0, 2, "", "");
                           ExpectBar(c.box, c.box.top + 2);
                         }),
                         Key(Esc)},
-         c.top, c.left);
+         c.top, c.left, c.rows);
     ExpectCallerStateBack();
   }
 }
@@ -419,8 +424,47 @@ TEST_F(PickListTest, PointingSearchBringsUpThePageOfTheItemFound) {
   EXPECT_EQ(index, 1);
 }
 
-// End on the last item after scrolling changes no bar position, so the page
-// shown stays; the typed-text colours must land on the row it shows.
+// End on the last item of a scrolled page moves the page but not the bar:
+// the last page is shown, and the next key steps from what is shown.
+TEST_F(PickListTest, EndOnAScrolledPageShowsTheLastPage) {
+  struct Case {
+    const char* name;
+    int count;
+    std::vector<uint16_t> after;  // keys after Down to the last item and End
+    int first, last, barRow;      // the page shown then, and the bar's row
+    int16_t chosen;
+  };
+  const Case cases[] = {
+      {"Up", 17, {Up}, 15, 16, 3, 15},
+      {"Space backward", 17, {Space}, 15, 16, 3, 15},
+      {"Up twice after 33", 33, {Up, Up}, 30, 32, 3, 30},
+  };
+  const std::string more = "\xFAmore\xFA\xFA";
+  Box box{2, 30, 19, 40};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Items items = Numbered(c.count);
+    int16_t index = 0;
+    std::vector<HeadlessEvent> script;
+    for (int i = 1; i < c.count; ++i) script.push_back(Key(Down));
+    script.push_back(Key(End));
+    script.push_back(Do([&] {
+      int first = (c.count - 1) / 16 * 16;
+      ExpectPage(box, items, first, c.count - 1, more, "");
+      ExpectBar(box, 3 + c.count - 1 - first);
+    }));
+    for (uint16_t key : c.after) script.push_back(Key(key));
+    script.push_back(Do([&] {
+      ExpectPage(box, items, c.first, c.last, more, "");
+      ExpectBar(box, c.barRow);
+    }));
+    script.push_back(Key(Enter));
+    EXPECT_EQ(Pick(items, index, script, 2, 30), 0);
+    EXPECT_EQ(index, c.chosen);
+  }
+}
+
+// The typed-text colours go on the row of the page End brought up.
 TEST_F(PickListTest, PointingColoursGoWhereTheBarIsShown) {
   std::vector<std::string> texts = Numbered(20).texts;
   texts[19] = "Zed";
@@ -433,8 +477,8 @@ TEST_F(PickListTest, PointingColoursGoWhereTheBarIsShown) {
   script.push_back(Key(End));
   script.push_back(Key(0x2C00));  // Alt+Z: only the item the bar is on
   script.push_back(Do([&] {
-    ExpectPage(box, items, 4, 19, more, "");
-    ExpectPointingBar(box, 18, 1);
+    ExpectPage(box, items, 16, 19, more, "");
+    ExpectPointingBar(box, 6, 1);
   }));
   script.push_back(Key(Enter));
   EXPECT_EQ(Pick(items, index, script, 2, 30), 0);
@@ -455,7 +499,7 @@ TEST_F(PickListTest, ExitKeysAcceptAndOnSelectFollowsTheBar) {
   };
   EXPECT_EQ(Pick(items, index,
                  {Key(Down), Key(Down), Do([] { EXPECT_EQ(Attr(3, 3), 0x70) << "the new page in ReverseAttr"; }),
-                  Key(Down), Key(F2)},
+                  Key(Down), Key(End) /* brings up the last page, the bar stays on its item */, Key(F2)},
                  2, 1, 2, onSelect, exitKeys),
             0);
   EXPECT_EQ(index, 2);

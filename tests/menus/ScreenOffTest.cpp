@@ -64,12 +64,15 @@ class ScreenOffTest : public ::testing::Test {
 };
 
 TEST_F(ScreenOffTest, AnErrorIsWrittenToStandardOutputAndEndsTheProgram) {
-  Outcome outcome = RunCapturingOutput([] { ErrorBox("Cannot open %s", "KVUSERS.DAT"); });
-  EXPECT_EQ(outcome.output, "Cannot open KVUSERS.DAT");
-  EXPECT_EQ(outcome.exitCode, 1);
-  EXPECT_EQ(HookCalls, 1);
-  EXPECT_EQ(Snapshot(), before);
-  EXPECT_TRUE(HeadlessBeeps().empty());
+  for (auto box : {ErrorBox, ErrorBoxNextKey}) {
+    HookCalls = 0;
+    Outcome outcome = RunCapturingOutput([box] { box("Cannot open %s", "KVUSERS.DAT"); });
+    EXPECT_EQ(outcome.output, "Cannot open KVUSERS.DAT");
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(HookCalls, 1);
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_TRUE(HeadlessBeeps().empty());
+  }
 }
 
 TEST_F(ScreenOffTest, TheTextIsCutAt80CharactersAndShowsNoControlBytes) {
@@ -81,7 +84,11 @@ TEST_F(ScreenOffTest, TheTextIsCutAt80CharactersAndShowsNoControlBytes) {
 }
 
 TEST_F(ScreenOffTest, TheWarningFormReturnsAtOnceShowingNothing) {
-  Outcome outcome = RunCapturingOutput([] { EXPECT_EQ(WarningBox("Check %s", "A:"), 0); });
+  // No key is read: the script is empty, so a read would fail the test.
+  Outcome outcome = RunCapturingOutput([] {
+    EXPECT_EQ(WarningBox("Check %s", "A:"), 0);
+    EXPECT_EQ(WarningBoxNextKey("Check %s", "A:"), 0);
+  });
   EXPECT_EQ(outcome.output, "");
   EXPECT_EQ(outcome.exitCode, -1);
   EXPECT_EQ(Snapshot(), before);

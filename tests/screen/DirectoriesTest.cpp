@@ -69,6 +69,15 @@ TEST_F(Directories, AFailedChangeSelectsTheOldDriveAgain) {
   EXPECT_EQ(GetDrive(), 'D');
   EXPECT_EQ(ChangeDir(ExitDirectory, 1), 1);  // empty: names nothing
   EXPECT_EQ(CurrentDir(), "D:\\ONE");
+  // A path of 80 characters or more is longer than DOS takes, even one that
+  // would name a directory once its trailing backslash is dropped.
+  std::string path = "E:\\DATA";
+  for (int i = 0; i < 9; ++i) path += "\\..\\DATA";
+  ASSERT_EQ(path.size(), 79u);
+  EXPECT_EQ(ChangeDir((path + "\\").c_str(), 0), 1);
+  EXPECT_EQ(GetDrive(), 'D');
+  EXPECT_EQ(ChangeDir(path.c_str(), 0), 0);
+  EXPECT_EQ(CurrentDir(), "E:\\DATA");
 }
 
 TEST_F(Directories, RestoreDirsGoesBackToTheFirstDirectoryRememberedOnEachDrive) {
