@@ -155,9 +155,8 @@ Parameters ParseParameters(const std::string& text) {
     }
     if (c < '0' || c > '9') break;
     values[field] = values[field] * 10 + (c - '0');
-    if (values[field] > 1000) result.valid = false;
-    if (field == 0) result.hasNumber = true;
-    if (!result.valid) return result;
+    if (values[field] > 1000) return {.valid = false};
+    result.hasNumber = result.hasNumber || field == 0;
   }
   result.number = values[0];
   if (values[1] >= 2) result.modifiers = values[1] - 1;
@@ -291,7 +290,8 @@ void KeyDecoder::Continue(uint8_t byte, int64_t nowMs, std::vector<KeyEvent>& ou
   }
   if (introducer == '[') {
     if (IsParameter(byte) || (byte >= 0x20 && byte <= 0x2F && byte != '$')) return;
-    if (IsFinal(byte) || byte == '$') return Complete(CsiCode(sequence_.substr(2, length - 3), char(byte), prefix), out);
+    if (IsFinal(byte) || byte == '$')
+      return Complete(CsiCode(sequence_.substr(2, length - 3), char(byte), prefix), out);
   } else {  // SS3, with an optional modifier digit
     if (byte >= '0' && byte <= '9') return;
     if (IsFinal(byte)) return Complete(Ss3Code(sequence_.substr(2, length - 3), char(byte), prefix), out);
