@@ -3,8 +3,9 @@
 #   build/demo/prog       the program and its link file "kvlink.dir" naming F:\KVDATA
 #   build/demo/net        drive F: (the network drive) holding KVDATA\KVUSERS.DAT
 #   build/demo/disk1      drive A: (Disk 1 of a three-seat network pack)
-# While kvusers runs, simulated workstations claim and release seats, so the
-# Status display changes by itself.
+# While kvusers runs, three simulated workstations (IDs SIM and a process id)
+# start and end the report writer, each in one seat at a time as a real
+# workstation is, so the Status display changes by itself.
 set -euo pipefail
 build=${1:-build}
 demo="$build/demo"

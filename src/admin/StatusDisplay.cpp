@@ -141,6 +141,8 @@ void ShowStatus() {
   StatusTable table;
   int16_t pageStart = 0;
   int16_t countdown = 0;
+  // A Ctrl-Break pressed before the display began had nothing of it to end.
+  ForceEsc = 0;
   DrawStatusFrame();
   for (;;) {
     const KeyCode key = PollKey();

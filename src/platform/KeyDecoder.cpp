@@ -71,7 +71,32 @@ uint16_t AltCode(uint8_t byte) {
   return 0;
 }
 
-// CSI number ~ (and rxvt's $ ^ @ for the same keys with Shift, Ctrl, both).
+// Modifier bits as xterm counts them: its parameter is 1 plus these.
+constexpr int ShiftBit = 1, AltBit = 2, CtrlBit = 4, MetaBit = 8;
+
+// The keys the PC's extended keyboard gives codes of their own with Ctrl and
+// with Alt; with Shift, and every other key with any modifier, stay plain.
+struct ModifiedKey {
+  uint16_t plain, ctrl, alt;
+};
+constexpr ModifiedKey ModifiedKeys[] = {
+    {Home, Code(0x77), Code(0x97)},  {Up, Code(0x8D), Code(0x98)},     {PgUp, Code(0x84), Code(0x99)},
+    {Left, Code(0x73), Code(0x9B)},  {Right, Code(0x74), Code(0x9D)},  {End, Code(0x75), Code(0x9F)},
+    {Down, Code(0x91), Code(0xA0)},  {PgDn, Code(0x76), Code(0xA1)},   {Insert, Code(0x92), Code(0xA2)},
+    {Delete, Code(0x93), Code(0xA3)},
+};
+
+// Alt comes before Ctrl, as the PC's keyboard handler tests them; Meta is Alt.
+uint16_t WithModifiers(uint16_t code, int modifiers) {
+  for (const ModifiedKey& key : ModifiedKeys)
+    if (key.plain == code) {
+      if (modifiers & (AltBit | MetaBit)) return key.alt;
+      if (modifiers & CtrlBit) return key.ctrl;
+    }
+  return code;
+}
+
+// CSI number, then ~ or, from rxvt, the same keys with Shift, Ctrl or both.
 struct NumberedKey {
   int number;
   uint16_t code;
@@ -82,6 +107,12 @@ constexpr NumberedKey NumberedKeys[] = {
     {15, FKey(5)}, {17, FKey(6)}, {18, FKey(7)}, {19, FKey(8)}, {20, FKey(9)}, {21, FKey(10)},
 };
 
+struct NumberedFinal {
+  char final;
+  int modifiers;
+};
+constexpr NumberedFinal NumberedFinals[] = {{'~', 0}, {'$', ShiftBit}, {'^', CtrlBit}, {'@', CtrlBit | ShiftBit}};
+
 // CSI or SS3 followed by a letter.
 struct LetterKey {
   char letter;
@@ -91,9 +122,12 @@ constexpr LetterKey LetterKeys[] = {
     {'A', Up},      {'B', Down},    {'C', Right},   {'D', Left},    {'H', Home}, {'F', End},
     {'P', FKey(1)}, {'Q', FKey(2)}, {'R', FKey(3)}, {'S', FKey(4)}, {'Z', BackTab},
 };
+// rxvt's arrows in lower case: with Shift after CSI, with Ctrl after SS3.
+constexpr LetterKey RxvtArrows[] = {{'a', Up}, {'b', Down}, {'c', Right}, {'d', Left}};
 
-uint16_t LetterCode(char letter) {
-  for (const LetterKey& key : LetterKeys)
+template <size_t N>
+uint16_t Find(const LetterKey (&keys)[N], char letter) {
+  for (const LetterKey& key : keys)
     if (key.letter == letter) return key.code;
   return 0;
 }
@@ -101,26 +135,60 @@ uint16_t LetterCode(char letter) {
 bool IsFinal(uint8_t byte) { return byte >= 0x40 && byte <= 0x7E; }
 bool IsParameter(uint8_t byte) { return byte >= 0x30 && byte <= 0x3F; }
 
-// A finished CSI: parameters then the final byte. Modifier parameters
-// (";5" for Ctrl and so on) are ignored: the key itself is delivered.
-uint16_t CsiCode(const std::string& parameters, char final) {
-  if (!parameters.empty() && !(parameters[0] >= '0' && parameters[0] <= ';')) return 0;  // private: reports
-  int first = 0;
-  bool hasFirst = false;
-  for (char c : parameters) {
+// "number;modifier", either part missing; anything after the modifier's
+// digits (a sub-parameter, a third parameter) is ignored.
+struct Parameters {
+  int number = 0;
+  bool hasNumber = false;
+  int modifiers = 0;
+  bool valid = true;
+};
+
+Parameters ParseParameters(const std::string& text) {
+  Parameters result;
+  int values[2] = {0, 0};
+  size_t field = 0;
+  for (char c : text) {
+    if (c == ';' && field == 0) {
+      field = 1;
+      continue;
+    }
     if (c < '0' || c > '9') break;
-    first = first * 10 + (c - '0');
-    hasFirst = true;
-    if (first > 1000) return 0;
+    values[field] = values[field] * 10 + (c - '0');
+    if (values[field] > 1000) return {.valid = false};
+    result.hasNumber = result.hasNumber || field == 0;
   }
-  if (final == '~' || final == '$' || final == '^' || final == '@') {
+  result.number = values[0];
+  if (values[1] >= 2) result.modifiers = values[1] - 1;
+  return result;
+}
+
+// A finished CSI: parameters then the final byte; prefix holds Alt when
+// the sequence came after an extra ESC.
+uint16_t CsiCode(const std::string& text, char final, int prefix) {
+  if (!text.empty() && !(text[0] >= '0' && text[0] <= ';')) return 0;  // private: reports
+  const Parameters parameters = ParseParameters(text);
+  if (!parameters.valid) return 0;
+  const int modifiers = parameters.modifiers | prefix;
+  for (const NumberedFinal& numbered : NumberedFinals) {
+    if (numbered.final != final) continue;
     for (const NumberedKey& key : NumberedKeys)
-      if (key.number == first) return key.code;
+      if (key.number == parameters.number) return WithModifiers(key.code, modifiers | numbered.modifiers);
     return 0;
   }
   // A first parameter other than 1 is no key (a cursor report is CSI row;col R).
-  if (hasFirst && first != 1) return 0;
-  return LetterCode(final);
+  if (parameters.hasNumber && parameters.number != 1) return 0;
+  if (uint16_t code = Find(LetterKeys, final)) return WithModifiers(code, modifiers);
+  return WithModifiers(Find(RxvtArrows, final), modifiers | ShiftBit);
+}
+
+// A finished SS3: an optional modifier digit, then the final byte.
+uint16_t Ss3Code(const std::string& digits, char final, int prefix) {
+  const Parameters parameters = ParseParameters(";" + digits);
+  if (!parameters.valid) return 0;
+  const int modifiers = parameters.modifiers | prefix;
+  if (uint16_t code = Find(LetterKeys, final)) return WithModifiers(code, modifiers);
+  return WithModifiers(Find(RxvtArrows, final), modifiers | CtrlBit);
 }
 
 }  // namespace
@@ -131,10 +199,12 @@ int64_t KeyDecoder::Deadline() const { return sequence_.empty() ? -1 : lastByteM
 
 void KeyDecoder::Expire(int64_t nowMs, std::vector<KeyEvent>& out) {
   if (sequence_.empty() || nowMs < Deadline()) return;
-  // A lone ESC is the Esc key, ESC O is Alt+Shift+O; a sequence cut short is dropped.
+  // A lone ESC is the Esc key, ESC O is Alt+Shift+O; a sequence cut short is
+  // dropped, together with an ESC before it.
   uint16_t code = 0;
   if (sequence_.size() == 1) code = KeyEscape;
   if (sequence_ == "\x1bO") code = AltCode('O');
+  if (code != 0 && altPrefix_) out.push_back({KeyEvent::Key, KeyEscape});
   Complete(code, out);
 }
 
@@ -150,6 +220,7 @@ void KeyDecoder::Feed(uint8_t byte, int64_t nowMs, std::vector<KeyEvent>& out) {
 
 void KeyDecoder::Complete(uint16_t code, std::vector<KeyEvent>& out) {
   sequence_.clear();
+  altPrefix_ = false;
   if (code != 0) out.push_back({KeyEvent::Key, code});
 }
 
@@ -193,11 +264,21 @@ void KeyDecoder::Continue(uint8_t byte, int64_t nowMs, std::vector<KeyEvent>& ou
   sequence_.push_back(char(byte));
   const size_t length = sequence_.size();
   const char introducer = sequence_[1];
+  const int prefix = altPrefix_ ? AltBit : 0;
 
   if (length == 2) {
     if (byte == '[' || byte == 'O') return;  // CSI or SS3 follows
+    if (altPrefix_) {  // the first of two ESCs stood alone after all
+      out.push_back({KeyEvent::Key, KeyEscape});
+      altPrefix_ = false;
+    }
+    if (byte == Esc) {  // ESC ESC: perhaps Alt with a cursor key
+      altPrefix_ = true;
+      sequence_.pop_back();
+      return;
+    }
     if (uint16_t code = AltCode(byte)) return Complete(code, out);
-    // Esc, then a key with no Alt code of its own (another ESC among them).
+    // Esc, then a key with no Alt code of its own.
     Complete(KeyEscape, out);
     return Start(byte, nowMs, out);
   }
@@ -209,13 +290,14 @@ void KeyDecoder::Continue(uint8_t byte, int64_t nowMs, std::vector<KeyEvent>& ou
   }
   if (introducer == '[') {
     if (IsParameter(byte) || (byte >= 0x20 && byte <= 0x2F && byte != '$')) return;
-    if (IsFinal(byte) || byte == '$') return Complete(CsiCode(sequence_.substr(2, length - 3), char(byte)), out);
+    if (IsFinal(byte) || byte == '$')
+      return Complete(CsiCode(sequence_.substr(2, length - 3), char(byte), prefix), out);
   } else {  // SS3, with an optional modifier digit
     if (byte >= '0' && byte <= '9') return;
-    if (IsFinal(byte)) return Complete(LetterCode(char(byte)), out);
+    if (IsFinal(byte)) return Complete(Ss3Code(sequence_.substr(2, length - 3), char(byte), prefix), out);
   }
   // A byte that belongs to no sequence ends it unfinished: the sequence is
   // dropped and the byte read as it is.
-  sequence_.clear();
+  Complete(0, out);
   Start(byte, nowMs, out);
 }

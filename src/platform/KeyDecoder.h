@@ -37,6 +37,7 @@ class KeyDecoder {
   bool utf8_;
   int escDelayMs_;
   std::string sequence_;  // an escape sequence so far, from its ESC
+  bool altPrefix_ = false;  // another ESC came just before the sequence's
   int64_t lastByteMs_ = 0;
   char32_t codePoint_ = 0;
   int utf8Needed_ = 0;  // continuation bytes still to come

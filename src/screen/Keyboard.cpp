@@ -7,7 +7,12 @@ uint16_t ShiftState = 0;
 volatile int16_t ForceEsc = 0;
 
 KeyCode PollKey() {
-  if (ForceEsc) return BiosEsc;
+  // One Ctrl-Break is one Esc: left set, it would end every later Status
+  // display at once.
+  if (ForceEsc) {
+    ForceEsc = 0;
+    return BiosEsc;
+  }
   if (BiosKeyAvailable()) return BiosReadKey();
   // The shift state is sampled only when no key is waiting.
   ShiftState = BiosShiftFlags();

@@ -158,7 +158,18 @@ TEST(TerminalEvents, ASmallTerminalShowsTheNoticeAndKeysStillArrive) {
   EXPECT_EQ(term.Text(0, 80, 20), std::string(20, ' '));
 }
 
-TEST(TerminalEvents, CtrlCLeavesTheStatusDisplay) {
+// Status is shown and stays, reading the file again: a workstation's claim
+// of 1001 as `user` shows within a few passes.
+testing::AssertionResult StatusRefreshes(PtyTerminal& term, const Installation& inst, const std::string& user) {
+  term.Send("s");
+  if (auto shown = term.WaitForText(5, 2, "       1001   "); !shown) return shown;
+  inst.Station({"claim", inst.UserFile(), user, "1001"});
+  auto refreshed = term.WaitForText(5, 16, user, PtyTerminal::Millis{30000});
+  inst.Station({"release", inst.UserFile(), "1001"});
+  return refreshed;
+}
+
+TEST(TerminalEvents, CtrlCLeavesTheStatusDisplayOnce) {
   Installation inst;
   inst.MakeUserFile({"1001"});
   PtyTerminal term(inst.Options());
@@ -166,12 +177,17 @@ TEST(TerminalEvents, CtrlCLeavesTheStatusDisplay) {
   term.Send("s");
   ASSERT_TRUE(term.WaitForText(5, 2, "       1001   Inactive"));
   term.Send(ptykeys::CtrlC);
+  ASSERT_TRUE(WaitForMenu(term, 3));
+  EXPECT_TRUE(StatusRefreshes(term, inst, "CAROL"));
+  term.Send(ptykeys::CtrlC);
   EXPECT_TRUE(WaitForMenu(term, 3));
+  EXPECT_TRUE(StatusRefreshes(term, inst, "DAVE"));
   EXPECT_EQ(term.Bells(), 0);
 }
 
 TEST(TerminalEvents, CtrlCAtTheMenuChangesNothing) {
   Installation inst;
+  inst.MakeUserFile({"1001"});
   PtyTerminal term(inst.Options());
   ASSERT_TRUE(WaitForMenu(term, 0));
   ScreenImage menu = Image(term);
@@ -182,6 +198,10 @@ TEST(TerminalEvents, CtrlCAtTheMenuChangesNothing) {
   EXPECT_EQ(term.Bells(), 0);
   term.Send(ptykeys::Right);
   EXPECT_TRUE(WaitForMenu(term, 1));
+  // Nor does it end the Status display chosen next.
+  EXPECT_TRUE(StatusRefreshes(term, inst, "CAROL"));
+  term.Send(ptykeys::Esc);
+  EXPECT_TRUE(WaitForMenu(term, 3));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "admin/StatusDisplay.h"
+#include "platform/Backend.h"
 #include "platform/Headless.h"
 #include "screen/DosServices.h"
 #include "screen/Video.h"
@@ -247,12 +248,31 @@ TEST_F(StatusTest, HelpKeyShowsHelpAndRereadsAtOnce) {
   EXPECT_EQ(TrimmedRow(1).find("K&V REPORT WRITER USER STATUS"), 25u) << "the status screen is back";
 }
 
-TEST_F(StatusTest, CtrlBreakLeavesLikeEsc) {
+TEST_F(StatusTest, CtrlBreakLeavesLikeEscOnce) {
   WriteUserFile({FreeRecord(1)});
   InstallBreakHandler();
   HeadlessScript({headless::Break(), headless::Ticks(100)});
   ShowStatus();  // returns at the next pass, though no key is scripted
   EXPECT_EQ(ShownEntry(0), EntryText(1, "Inactive"));
+
+  // The next display runs until its own Esc.
+  Poll({OtherKey});
+  std::string shown;
+  Then([&] { shown = ShownEntry(0); });
+  RunToEsc();
+  EXPECT_EQ(shown, EntryText(1, "Inactive"));
+}
+
+TEST_F(StatusTest, CtrlBreakFromBeforeTheDisplayDoesNotEndIt) {
+  WriteUserFile({FreeRecord(1)});
+  InstallBreakHandler();
+  HostCtrlBreak();  // at the menu, say
+  Poll({OtherKey});
+  std::string shown;
+  Then([&] { shown = ShownEntry(0); });
+  RunToEsc();
+  EXPECT_EQ(shown, EntryText(1, "Inactive"));
+  EXPECT_EQ(Beeps(), 1u) << "the other key was read";
 }
 
 TEST_F(StatusTest, UnreadableFileEndsTheDisplayWithAMessage) {

@@ -26,7 +26,7 @@ void CheckEvents(const std::vector<KeyEvent>& events, size_t from, bool utf8) {
     }
     const uint8_t scan = uint8_t(event.code >> 8), character = uint8_t(event.code);
     FUZZ_CHECK(event.code != 0);
-    FUZZ_CHECK(scan <= 0x83);  // Alt+= is the highest scan code a key gives
+    FUZZ_CHECK(scan <= 0xA3);  // Alt+Delete is the highest scan code a key gives
     // Only a UTF-8 character comes without a scan code: its code page 437
     // byte, which may be a glyph below 0x20 (U+2192 is 0x1A) but is never
     // a character that has a key of its own.
@@ -49,7 +49,8 @@ std::vector<KeyEvent> Decode(const uint8_t* data, size_t size, bool utf8) {
       const int64_t deadline = decoder.Deadline();
       const size_t before = events.size();
       decoder.Expire(now, events);
-      FUZZ_CHECK(events.size() - before <= 1);
+      // At most an Esc before the pending key (ESC ESC O: Esc, Alt+O).
+      FUZZ_CHECK(events.size() - before <= 2);
       if (deadline >= 0 && now >= deadline) FUZZ_CHECK(decoder.Deadline() == -1);
       if (deadline < 0 || now < deadline) FUZZ_CHECK(decoder.Deadline() == deadline && events.size() == before);
     }
@@ -59,8 +60,8 @@ std::vector<KeyEvent> Decode(const uint8_t* data, size_t size, bool utf8) {
     lastFeed = now;
     fed.breaks += byte == 0x03;
     fed.suspends += byte == 0x1A;
-    // An Esc (expired, or cut off by the byte) and the byte's own key.
-    FUZZ_CHECK(events.size() - before <= 2);
+    // Up to two Escs (expired, or cut off by the byte) and the byte's own key.
+    FUZZ_CHECK(events.size() - before <= 3);
     if (idle && byte >= 0x20 && byte < 0x7F) {
       // With nothing pending, a printable character is one key of its own.
       FUZZ_CHECK(events.size() == before + 1);

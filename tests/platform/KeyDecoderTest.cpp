@@ -89,13 +89,44 @@ TEST(KeyDecoder, FunctionAndCursorKeysInEachTerminalsForm) {
            {0x3F00, 0x4000, 0x4100, 0x4200, 0x4300, 0x4400}},
           {"arrows CSI", {{"\x1b[A\x1b[B\x1b[C\x1b[D", 0}}, 0, {0x4800, 0x5000, 0x4D00, 0x4B00}},
           {"arrows SS3", {{"\x1bOA\x1bOB\x1bOC\x1bOD", 0}}, 0, {0x4800, 0x5000, 0x4D00, 0x4B00}},
-          {"modified arrow gives the arrow", {{"\x1b[1;5D", 0}}, 0, {0x4B00}},
           {"PgUp PgDn Ins Del", {{"\x1b[5~\x1b[6~\x1b[2~\x1b[3~", 0}}, 0, {0x4900, 0x5100, 0x5200, 0x5300}},
           {"Home End xterm", {{"\x1b[H\x1b[F\x1bOH\x1bOF", 0}}, 0, {0x4700, 0x4F00, 0x4700, 0x4F00}},
           {"Home End vt220/Linux", {{"\x1b[1~\x1b[4~", 0}}, 0, {0x4700, 0x4F00}},
           {"Home End rxvt", {{"\x1b[7~\x1b[8~\x1b[7$", 0}}, 0, {0x4700, 0x4F00, 0x4700}},
           {"keys between characters", {{"a\x1b[Bb", 0}}, 0, {0x1E61, 0x5000, 0x3062}},
           {"sequence split across reads", {{"\x1b[", 0}, {"6~", 3}}, 3, {0x5100}},
+      },
+      true);
+}
+
+// Each terminal's way of sending a modified key, against the PC extended
+// keyboard's code for it.
+TEST(KeyDecoder, ModifiedCursorKeysGiveTheExtendedKeyboardsCodes) {
+  Expect({
+          {"xterm Ctrl arrows", {{"\x1b[1;5A\x1b[1;5B\x1b[1;5C\x1b[1;5D", 0}}, 0, {0x8D00, 0x9100, 0x7400, 0x7300}},
+          {"xterm Ctrl Home End", {{"\x1b[1;5H\x1b[1;5F", 0}}, 0, {0x7700, 0x7500}},
+          {"xterm Ctrl PgUp PgDn", {{"\x1b[5;5~\x1b[6;5~", 0}}, 0, {0x8400, 0x7600}},
+          {"Ctrl Home End numbered", {{"\x1b[1;5~\x1b[4;5~\x1b[7;5~\x1b[8;5~", 0}}, 0,
+           {0x7700, 0x7500, 0x7700, 0x7500}},
+          {"Ctrl Insert Delete", {{"\x1b[2;5~\x1b[3;5~", 0}}, 0, {0x9200, 0x9300}},
+          {"xterm Alt arrows", {{"\x1b[1;3A\x1b[1;3B\x1b[1;3C\x1b[1;3D", 0}}, 0, {0x9800, 0xA000, 0x9D00, 0x9B00}},
+          {"xterm Alt Home End PgUp PgDn", {{"\x1b[1;3H\x1b[1;3F\x1b[5;3~\x1b[6;3~", 0}}, 0,
+           {0x9700, 0x9F00, 0x9900, 0xA100}},
+          {"Alt Insert Delete", {{"\x1b[2;3~\x1b[3;3~", 0}}, 0, {0xA200, 0xA300}},
+          {"Shift is the plain key", {{"\x1b[1;2C\x1b[1;2H\x1b[5;2~", 0}}, 0, {0x4D00, 0x4700, 0x4900}},
+          {"Shift with Ctrl is Ctrl", {{"\x1b[1;6D", 0}}, 0, {0x7300}},
+          {"Alt with Ctrl or Shift is Alt", {{"\x1b[1;7C\x1b[1;4C\x1b[1;8C", 0}}, 0, {0x9D00, 0x9D00, 0x9D00}},
+          {"Meta is Alt", {{"\x1b[1;9B", 0}}, 0, {0xA000}},
+          {"modifier on an SS3 key", {{"\x1bO5C\x1bO3A", 0}}, 0, {0x7400, 0x9800}},
+          {"rxvt Shift arrows", {{"\x1b[a\x1b[b\x1b[c\x1b[d", 0}}, 0, {0x4800, 0x5000, 0x4D00, 0x4B00}},
+          {"rxvt Ctrl arrows", {{"\x1bOa\x1bOb\x1bOc\x1bOd", 0}}, 0, {0x8D00, 0x9100, 0x7400, 0x7300}},
+          {"rxvt Ctrl, Shift, both", {{"\x1b[5^\x1b[6$\x1b[7@\x1b[8^", 0}}, 0, {0x8400, 0x5100, 0x7700, 0x7500}},
+          {"Alt as an extra ESC", {{"\x1b\x1b[C\x1b\x1b[6~\x1b\x1bOa", 0}}, 0, {0x9D00, 0xA100, 0x9800}},
+          {"extra ESC split across reads", {{"\x1b", 0}, {"\x1b", 10}, {"[D", 20}}, 20, {0x9B00}},
+          {"keys without modified codes stay plain", {{"\x1b[1;5P\x1b[15;3~\x1b[1;2Z", 0}}, 0,
+           {0x3B00, 0x3F00, 0x0F00}},
+          {"modified F3 is still F3", {{"\x1b[1;5R", 0}}, 0, {0x3D00}},
+          {"sub-parameters are ignored", {{"\x1b[1;5:1C", 0}}, 0, {0x7400}},
       },
       true);
 }
@@ -110,6 +141,10 @@ TEST(KeyDecoder, AltKeysAndTheLoneEsc) {
           {"Esc, pause, then a letter", {{"\x1b", 0}, {"q", 40}}, 40, {0x011B, 0x1071}},
           {"Esc, pause, then a sequence", {{"\x1b", 0}, {"\x1b[A", 40}}, 40, {0x011B, 0x4800}},
           {"Esc Esc", {{"\x1b\x1b", 0}}, 30, {0x011B, 0x011B}},
+          {"Esc Esc Esc", {{"\x1b\x1b\x1b", 0}}, 30, {0x011B, 0x011B, 0x011B}},
+          {"Esc, then Alt+Q", {{"\x1b\x1bq", 0}}, 0, {0x011B, 0x1000}},
+          {"Esc, then Alt+O alone", {{"\x1b\x1bO", 0}}, 30, {0x011B, 0x1800}},
+          {"Esc Esc Enter", {{"\x1b\x1b\r", 0}}, 0, {0x011B, 0x011B, 0x1C0D}},
           {"Esc then a key without Alt code", {{"\x1b\r", 0}}, 0, {0x011B, 0x1C0D}},
           {"ESC O alone is Alt+O", {{"\x1bO", 0}}, 30, {0x1800}},
           {"unfinished sequence is dropped", {{"\x1b[1", 0}}, 30, {}},

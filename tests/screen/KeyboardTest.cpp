@@ -19,12 +19,13 @@ class Keyboard : public ::testing::Test {
   void SetUp() override { StartScreen(); }
 };
 
-TEST_F(Keyboard, ForceEscAnswersEveryPollAndLeavesTheKeysUntilAFlush) {
+TEST_F(Keyboard, ForceEscAnswersOnePollAndLeavesTheKeysWaiting) {
   HeadlessScript({headless::Key(0x1E61), headless::Key(0x3B00)});
   ForceEsc = 1;
   EXPECT_EQ(PollKey(), BiosEsc);
-  EXPECT_EQ(PollKey(), BiosEsc);
-  EXPECT_TRUE(BiosKeyAvailable());
+  EXPECT_EQ(ForceEsc, 0);
+  EXPECT_EQ(PollKey(), 0x1E61);
+  ForceEsc = 1;
   FlushKeyboard();
   EXPECT_EQ(ForceEsc, 0);
   EXPECT_FALSE(BiosKeyAvailable());

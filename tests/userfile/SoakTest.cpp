@@ -8,6 +8,8 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <set>
+#include <string>
 #include <thread>
 
 #include "StationChild.h"
@@ -43,12 +45,18 @@ std::vector<UserRecord> ReadAll(const std::string& path, bool* opened) {
   return records;
 }
 
+// Valid records, and no workstation in more than one seat.
 void ExpectEveryRecordValid(const std::vector<UserRecord>& records) {
+  std::set<std::string> holders;
   for (size_t i = 0; i < records.size(); ++i) {
     const UserRecord& record = records[i];
+    const std::string id(reinterpret_cast<const char*>(record.userId), UserIdBytes);
     switch (StateOfRecord(record)) {
       case RecordState::Free: break;
-      case RecordState::InUse: EXPECT_TRUE(SimulatedId(record.userId)) << "record " << i; break;
+      case RecordState::InUse:
+        EXPECT_TRUE(SimulatedId(record.userId)) << "record " << i;
+        EXPECT_TRUE(holders.insert(id).second) << "record " << i << ": a second seat for " << id.c_str();
+        break;
       case RecordState::Deleted:
         EXPECT_EQ(std::memcmp(record.userId, DeletedUserId, UserIdBytes), 0) << "record " << i;
         EXPECT_EQ(SerialValue(record.serial), 0) << "record " << i;
@@ -145,6 +153,18 @@ TEST_F(SoakTest, WorkstationsWhileSerialsAreAddedAndDeleted) {
   std::map<int32_t, int> expected;
   for (int32_t serial : live) expected[serial] = 1;
   EXPECT_EQ(seen, expected);
+}
+
+// Seats to spare, so that nothing but the rule keeps a workstation from a second.
+TEST_F(SoakTest, EachWorkstationHoldsOneSeatAtMost) {
+  Write(FreeRecords(1, 8));
+  StationChild simulator({"simulate", path, "3", "4"});
+  while (!simulator.Ended() && !HasFailure()) {
+    bool opened = false;
+    ExpectEveryRecordValid(ReadAll(path, &opened));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(simulator.Wait(), 0) << simulator.Output();
 }
 
 // Stopped early, a simulation still releases every seat its workstations hold.

@@ -50,16 +50,22 @@ constexpr Command Commands[] = {
      "administration program's Delete does.",
      2, 2, RunDelete},
     {"hold", "FILE ACCESS SHARING SECONDS",
+     "  sleep 600 | kvstation hold FILE rw deny-write 600 &\n"
+     "keeps FILE open in the background for ten minutes, or until the job is\n"
+     "killed. Give a background hold a pipe for its input like this: started\n"
+     "with \"&\" alone its input is already at its end, and it lets go at once.\n\n"
      "Open FILE with ACCESS (r, w or rw) and SHARING (compat, deny-all,\n"
      "deny-write, deny-read or deny-none), print \"held\" once it is open, and keep\n"
      "it open for SECONDS, or until standard input reaches its end, or until\n"
      "SIGTERM or SIGINT; then close it. A refused open fails at once.",
      4, 4, RunHold},
     {"simulate", "FILE USERS SECONDS",
-     "Run USERS workstations (1 to 255), each a process, that for SECONDS claim\n"
-     "and release seats at random intervals of about a second, each holding at\n"
-     "most two, and retry a refused open after a short random pause. Each\n"
-     "releases every seat it holds before it ends, also on SIGTERM or SIGINT.\n"
+     "Run USERS workstations (1 to 255), each a process, that for SECONDS start\n"
+     "and end the report writer: each holds at most one seat, as a real\n"
+     "workstation does, claiming one, keeping it one to four seconds and\n"
+     "claiming again about a second after its release. A refused open is tried\n"
+     "again after a short random pause. Each releases its seat before it ends,\n"
+     "also on SIGTERM or SIGINT.\n"
      "Workstation IDs are SIM followed by the process id. Prints how many claims\n"
      "and releases succeeded and how many opens were refused.",
      3, 3, RunSimulate},

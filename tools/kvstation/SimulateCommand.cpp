@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <random>
 
 #include "Station.h"
@@ -34,7 +35,7 @@ struct Tally {
   long releasesRefused = 0;
   long seatsGone = 0;      // released or deleted by someone else meanwhile
   long failures = 0;
-  long leftHeld = 0;       // seats still claimed when the workstation ended
+  long leftHeld = 0;       // a seat still claimed when the workstation ended
 
   void Add(const Tally& other) {
     claims += other.claims;
@@ -48,7 +49,6 @@ struct Tally {
   }
 };
 
-constexpr size_t MaxSeatsPerStation = 2;
 // After SECONDS (or a stop signal) a workstation keeps retrying its releases this long.
 constexpr auto ReleaseGrace = std::chrono::seconds(30);
 
@@ -61,26 +61,24 @@ class Workstation {
     ParseUserId(id, userId_);
   }
 
+  // Like a real workstation, one seat at most: the report writer is
+  // started, kept running a few seconds, ended, and started again about a
+  // second later.
   Tally Run() {
-    while (Running() && Pause(500, 1500)) {
-      const bool claim = held_.empty() || (held_.size() < MaxSeatsPerStation && Chance());
-      if (claim) {
-        Claim();
+    while (held_ ? Pause(1000, 4000) : Pause(500, 1500)) {
+      if (held_) {
+        Release(deadline_);
       } else {
-        Release(held_.size() - 1, deadline_);
+        Claim();
       }
     }
-    const auto graceEnd = Clock::now() + ReleaseGrace;
-    while (!held_.empty()) {
-      if (!Release(held_.size() - 1, graceEnd)) break;
-    }
-    tally_.leftHeld = static_cast<long>(held_.size());
+    if (held_) Release(Clock::now() + ReleaseGrace);
+    tally_.leftHeld = held_ ? 1 : 0;
     return tally_;
   }
 
  private:
   bool Running() const { return !StopSimulating && Clock::now() < deadline_; }
-  bool Chance() { return std::uniform_int_distribution<int>(0, 1)(random_) == 1; }
 
   // Sleeps a random time from minMs to maxMs, but not past until.
   void Sleep(int minMs, int maxMs, Clock::time_point until) {
@@ -115,7 +113,7 @@ class Workstation {
       }
       if (result == SeatResult::Done) {
         ++tally_.claims;
-        held_.push_back(taken);
+        held_ = taken;
       } else if (result == SeatResult::NoSeat) {
         ++tally_.noSeat;
       } else {
@@ -125,13 +123,13 @@ class Workstation {
     }
   }
 
-  // False when the release could not be done before until (the seat stays held).
-  bool Release(size_t seat, Clock::time_point until) {
+  // The seat stays held when the release cannot be done before until.
+  void Release(Clock::time_point until) {
     for (;;) {
-      const SeatResult result = ReleaseSeat(path_, held_[seat], userId_);
+      const SeatResult result = ReleaseSeat(path_, *held_, userId_);
       if (result == SeatResult::Refused) {
         ++tally_.releasesRefused;
-        if (Clock::now() >= until) return false;
+        if (Clock::now() >= until) return;
         RetryPause(until);
         continue;
       }
@@ -141,10 +139,10 @@ class Workstation {
         ++tally_.seatsGone;
       } else {
         ++tally_.failures;
-        return false;
+        return;
       }
-      held_.erase(held_.begin() + static_cast<long>(seat));
-      return true;
+      held_.reset();
+      return;
     }
   }
 
@@ -152,7 +150,7 @@ class Workstation {
   Clock::time_point deadline_;
   std::mt19937 random_;
   uint8_t userId_[UserIdBytes];
-  std::vector<SerialNumber> held_;
+  std::optional<SerialNumber> held_;
   Tally tally_;
 };
 
