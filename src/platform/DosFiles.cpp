@@ -67,6 +67,16 @@ int OpenGate(const ResolvedPath& resolved) {
   return gateFd < 0 ? -1 : gateFd;
 }
 
+// The descriptor that takes the gate for an open of mode on fd: fd itself
+// when it is writable. A read-only open that does not deny read sets its
+// holds first and then finds the gate free instead (see TakeSharing), which
+// spares a second open: such opens never conflict with one another, so two
+// of them deciding at once cannot refuse each other.
+int GateFor(const ResolvedPath& resolved, int fd, uint16_t mode) {
+  if ((mode & 0x07) != OpenRead) return fd;
+  return ShareHolds(mode) & (1u << ShareDeniesRead) ? OpenGate(resolved) : -1;
+}
+
 bool ValidMode(uint16_t mode) {
   constexpr uint16_t NoInherit = 0x80;  // meaningless here: nothing is inherited across exec
   return (mode & 0x07) <= OpenReadWrite && (mode & 0x70) <= ShareDenyNone &&
@@ -88,7 +98,7 @@ uint16_t DosOpen(const char* path, uint16_t mode, int16_t* handle) {
   // A write-only handle still reads the host file: it must hold read locks.
   int fd = OpenRegular(resolved, access == OpenRead ? O_RDONLY : O_RDWR);
   if (fd < 0) return HostCallError(-fd);
-  int gateFd = access == OpenRead ? OpenGate(resolved) : fd;
+  int gateFd = GateFor(resolved, fd, mode);
   uint16_t code = TakeSharing(fd, gateFd, mode);
   if (gateFd >= 0 && gateFd != fd) close(gateFd);
   if (code) {
