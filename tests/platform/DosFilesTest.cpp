@@ -44,7 +44,10 @@ TEST_F(DosFiles, WriteSeekReadBackUntranslated) {
   EXPECT_EQ(done, 0);  // end of file
   EXPECT_EQ(DosSeek(handle, -1, SeekStart, &position), DosNegativeSeek);
   EXPECT_EQ(DosSeek(handle, -10, SeekEnd, &position), DosNegativeSeek);
+  EXPECT_EQ(DosSeek(handle, -10, SeekCurrent, &position), DosNegativeSeek);
   EXPECT_EQ(DosSeek(handle, 0, 3, &position), DosInvalidFunction);
+  ASSERT_EQ(DosSeek(handle, 0, SeekCurrent, &position), DosOk);  // a refused seek leaves the handle where it was
+  EXPECT_EQ(position, 9);
   ASSERT_EQ(DosSeek(handle, 2, SeekStart, &position), DosOk);
   EXPECT_EQ(position, 2);
   EXPECT_EQ(DosClose(handle), DosOk);
@@ -53,7 +56,12 @@ TEST_F(DosFiles, WriteSeekReadBackUntranslated) {
   std::filesystem::resize_file(host, 0xC0000000u);  // sparse: past what a DOS position holds
   ASSERT_EQ(DosOpen(host.c_str(), OpenRead, &handle), DosOk);
   EXPECT_EQ(DosSeek(handle, 0, SeekEnd, &position), DosGeneralFailure);
+  ASSERT_EQ(DosSeek(handle, 0, SeekCurrent, &position), DosOk);
+  EXPECT_EQ(position, 0);
   EXPECT_EQ(DosSeek(handle, -0x40000001, SeekEnd, &position), DosOk);
+  EXPECT_EQ(position, 0x7FFFFFFF);
+  EXPECT_EQ(DosSeek(handle, 1, SeekCurrent, &position), DosGeneralFailure);
+  ASSERT_EQ(DosSeek(handle, 0, SeekCurrent, &position), DosOk);
   EXPECT_EQ(position, 0x7FFFFFFF);
   EXPECT_EQ(DosClose(handle), DosOk);
 }
