@@ -1,4 +1,6 @@
 // Rewriting a record in place or appending one, then rewriting the count.
+#include <cstring>
+
 #include "userfile/UserFile.h"
 
 namespace {
@@ -22,7 +24,10 @@ int16_t WriteRecordCount(int16_t handle, uint16_t count) {
 }
 
 int16_t WriteRecordFields(int16_t handle, const uint8_t* userId, const SerialNumber& serial) {
-  return WriteAll(handle, userId, UserIdBytes) && WriteAll(handle, serial.bytes, SerialBytes) ? 0 : 1;
+  UserRecord record;
+  std::memcpy(record.userId, userId, UserIdBytes);
+  record.serial = serial;
+  return WriteAll(handle, &record, UserRecordBytes) ? 0 : 1;
 }
 
 int16_t WriteUserRecord(const char* path, const uint8_t* userId, const SerialNumber& serial) {
