@@ -79,6 +79,9 @@ int16_t FindSerial(const char* path, const SerialNumber& serial, int16_t* handle
 // close cannot commit the data). An append to a file that already holds 255
 // records fails before anything is written.
 int16_t WriteUserRecord(const char* path, const uint8_t* userId, const SerialNumber& serial);
+// The same on the handle that FindSerial left with found (-1 or 0) for
+// serial, so that a search and its write share one open; closes the handle.
+int16_t WriteFoundRecord(int16_t handle, int16_t found, const uint8_t* userId, const SerialNumber& serial);
 
 // Opens path read-only deny-none (setting RecordCount) and reads the serial
 // number of the first record (offsets 20 to 23). 0 or 1; the file is closed.

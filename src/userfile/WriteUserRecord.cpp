@@ -33,8 +33,10 @@ int16_t WriteRecordFields(int16_t handle, const uint8_t* userId, const SerialNum
 int16_t WriteUserRecord(const char* path, const uint8_t* userId, const SerialNumber& serial) {
   int16_t handle = -1;
   const int16_t found = FindSerial(path, serial, &handle);
-  if (found == 1) return 1;
+  return found == 1 ? 1 : WriteFoundRecord(handle, found, userId, serial);
+}
 
+int16_t WriteFoundRecord(int16_t handle, int16_t found, const uint8_t* userId, const SerialNumber& serial) {
   bool written = true;
   if (found == -1) {
     written = SeekToFoundRecord(handle) == 0;
