@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -73,15 +74,20 @@ std::map<std::string, Calls> ReadTrace(const std::string& path, const std::strin
   for (std::string line; std::getline(trace, line);) {
     const std::string name = CallName(line);
     if (name.empty()) continue;
-    if (name == "openat" && line.find("/KVUSERS.DAT\"") != std::string::npos && Result(line) >= 0)
-      userFile.insert(Result(line));
+    const bool opensUserFile =
+        name == "openat" && line.find("/KVUSERS.DAT\"") != std::string::npos && Result(line) >= 0;
+    if (opensUserFile) userFile.insert(Result(line));
     if (name == "close") userFile.erase(FirstArgument(line));
     if (MarkerOf(name, line, &phase)) {
       if (!phase.empty()) phases[phase];
     } else if (!phase.empty()) {
       Calls& calls = phases[phase];
       ++calls.byName[name];
-      if (name == "read" && userFile.count(FirstArgument(line))) ++calls.userFileReads;
+      calls.userFileOpens += opensUserFile;
+      if (name == "read" && userFile.count(FirstArgument(line))) {
+        ++calls.userFileReads;
+        calls.userFileBytes += std::max(Result(line), 0);
+      }
     }
   }
   return phases;

@@ -11,7 +11,9 @@ namespace bench {
 // Calls by name, in one phase of a trace.
 struct Calls {
   std::map<std::string, int> byName;
-  int userFileReads = 0;  // the reads of a descriptor open on KVUSERS.DAT
+  int userFileOpens = 0;   // opens of KVUSERS.DAT that gave a descriptor
+  int userFileReads = 0;   // the reads of a descriptor open on KVUSERS.DAT
+  long userFileBytes = 0;  // the bytes those reads returned
   int Total() const;
   std::string Listed() const;  // "close 2, fcntl 9, ..."
 };

@@ -1,7 +1,8 @@
 // Figure (b): the system calls of each user-file operation on a 255-record
-// file, counted by strace between the markers of SyscallPhases, beside the
-// plain way that reads one record at a time; then the calls a second of the
-// real kvusers while it waits on a terminal.
+// file, counted by strace between the markers of SyscallPhases, beside its
+// goal and the cost of the code before the open path was trimmed; then the
+// calls a second of the real kvusers while it waits on a terminal. The files
+// are made in the benchmarks' scratch directory, which the output names.
 #include <unistd.h>
 
 #include <csignal>
@@ -21,24 +22,44 @@ namespace {
 using namespace bench;
 using namespace std::chrono;
 
+// What one operation cost, in the figures its goal speaks of.
+struct Cost {
+  int calls;
+  int opens, reads;  // of the user file
+  long bytesRead;    // from the user file
+  int commits;       // fdatasync
+};
+
+Cost CostOf(const Calls& calls) {
+  const auto commits = calls.byName.find("fdatasync");
+  return {calls.Total(), calls.userFileOpens, calls.userFileReads, calls.userFileBytes,
+          commits == calls.byName.end() ? 0 : commits->second};
+}
+
 struct Operation {
   const char* phase;
   const char* label;
-  int seats;  // above 1: the figure is also shown for one seat
+  const char* goal;
+  Cost baseline;  // measured on 2026-12-31, before the trimming, in a scratch directory three levels below /
+  int seats;      // above 1: the figures are also shown for one seat
 };
 
 constexpr Operation Operations[] = {
-    {"findserial", "FindSerial, a hit at record 255 (and close)", 1},
-    {"status", "Status re-read (one pass of the display)", 1},
-    {"unlock", "Unlock of record 255 (list, search, write)", 1},
-    {"add", "Add of a 255-seat pack to an empty file", MaxRecordCount},
+    {"exists", "Existence test of the user file (before each operation)", "one call", {9, 0, 0, 0, 0}, 1},
+    {"findserial", "FindSerial, a hit at record 255 (and close)", "about 12 calls", {30, 1, 2, 5100, 0}, 1},
+    {"status", "Status re-read (one pass of the display)", "about 8 calls", {27, 2, 2, 5100, 0}, 1},
+    {"unlock", "Unlock of record 255 (list, search, write)", "two opens of about 12 calls each, a write, a commit",
+     {63, 2, 4, 10200, 1}, 1},
+    {"add", "Add of a 255-seat pack to an empty file", "a seat: one open, one read, one commit",
+     {16092, 510, 1018, 1295400, 255}, MaxRecordCount},
 };
 
-std::string Summary(const Calls& calls, int seats) {
-  std::string text = Format("%d calls, %d reads of the user file", calls.Total(), calls.userFileReads);
+std::string Summary(const Cost& cost, int seats) {
+  std::string text = Format("%d calls; user file: %d opens, %d reads (%ld bytes), %d commits", cost.calls, cost.opens,
+                            cost.reads, cost.bytesRead, cost.commits);
   if (seats > 1)
-    text += Format(" (a seat: %.1f calls, %.1f reads)", double(calls.Total()) / seats,
-                   double(calls.userFileReads) / seats);
+    text += Format("; a seat: %.1f calls, %.1f opens, %.1f reads, %.1f commits", double(cost.calls) / seats,
+                   double(cost.opens) / seats, double(cost.reads) / seats, double(cost.commits) / seats);
   return text;
 }
 
@@ -51,24 +72,25 @@ int RunTracedPhases(const std::string& trace, const std::string& directory) {
   return ExitCodeOf(StartStrace({"-f", "-qq", "-s", "80", "-o", trace, "--", self, "--phases", directory}));
 }
 
-int PrintOperations(const std::string& scratch) {
-  const std::string trace = scratch + "/trace";
-  const std::string directory = scratch + "/files";
-  std::filesystem::create_directories(directory);
+// The operations on user files in directory; trace is strace's output.
+int PrintOperations(const std::string& directory, const std::string& trace) {
+  std::printf("  files in %s:\n", directory.c_str());
   if (const int status = RunTracedPhases(trace, directory); status != 0) {
-    std::fprintf(stderr, "bench: the traced operations failed (status %d)\n", status);
+    std::fprintf(stderr, "bench: the traced operations in %s failed (status %d)\n", directory.c_str(), status);
     return 1;
   }
   std::map<std::string, Calls> phases = ReadTrace(trace);
   for (const Operation& operation : Operations) {
-    const std::string plain = std::string(operation.phase) + "-plain";
-    if (!phases.count(operation.phase) || !phases.count(plain)) {
+    if (!phases.count(operation.phase)) {
       std::fprintf(stderr, "bench: the trace has no phase %s\n", operation.phase);
       return 1;
     }
-    PrintFigure(operation.label, Summary(phases[operation.phase], operation.seats),
-                "a read per record, " + Summary(phases[plain], operation.seats), phases[operation.phase].Listed());
+    const Calls& calls = phases[operation.phase];
+    std::printf("    %s: %s\n        %s\n      goal: %s\n      baseline (local disk): %s\n", operation.label,
+                Summary(CostOf(calls), operation.seats).c_str(), calls.Listed().c_str(), operation.goal,
+                Summary(operation.baseline, operation.seats).c_str());
   }
+  std::fflush(stdout);
   return 0;
 }
 
@@ -128,9 +150,10 @@ int main(int argc, char** argv) {
     std::printf("(b) System calls: skipped, strace is not installed\n");
     return 0;
   }
-  std::printf("(b) System calls per operation on a 255-record user file, counted by strace -f\n"
-              "    (goal: a Status re-read in open, lock calls, two reads and close; no read per record)\n");
+  std::printf("(b) System calls per operation on a 255-record user file, counted by strace -f\n");
   ScratchDirectory scratch;
-  if (PrintOperations(scratch.path) != 0) return 1;
+  const std::string files = scratch.path + "/files";
+  std::filesystem::create_directories(files);
+  if (PrintOperations(files, scratch.path + "/trace") != 0) return 1;
   return PrintWaiting(scratch.path);
 }

@@ -10,9 +10,8 @@ namespace bench {
 constexpr std::string_view PhaseBegin = "kvbench begin ";
 constexpr std::string_view PhaseEnd = "kvbench end ";
 
-// Each operation the real way and the plain way (one read per record, with
-// the same file layer), on files it makes in directory. Returns 0, or 1
-// after printing what went wrong.
+// Each operation on files it makes in directory. Returns 0, or 1 after
+// printing what went wrong.
 int RunPhases(const std::string& directory);
 
 }  // namespace bench

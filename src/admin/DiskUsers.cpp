@@ -20,14 +20,15 @@ constexpr const char* PackFileName = "KVLANPAK.DAT";
 enum class Next { Go, Stop };
 
 // The file is closed before any message: no handle stays open, denying
-// write to every workstation, while a message waits for its key.
+// write to every workstation, while a message waits for its key. A miss is
+// appended through the search's own open, which leaves the handle where the
+// record goes and has kept other writers out since the search.
 Next AddSerial(const SerialNumber& serial) {
   const char* path = UserFilePath.c_str();
   int16_t handle = -1;
   switch (FindSerial(path, serial, &handle)) {
     case 0:
-      DosClose(handle);
-      if (WriteUserRecord(path, BlankUserId, serial) == 0) return Next::Go;
+      if (WriteFoundRecord(handle, 0, BlankUserId, serial) == 0) return Next::Go;
       ErrorBox("Cannot write user file");
       return Next::Stop;
     case -1:

@@ -66,14 +66,16 @@ void DrawStatusFrame() {
 // than a batch, or fails, is the end of the file. A file that holds no more
 // than its 255 counted records comes in with one read.
 int16_t ReadStatusTable(StatusTable& table) {
+  // The first batch comes in with the head, in the same read.
   int16_t handle = -1;
-  if (OpenUserFile(UserFilePath.c_str(), OpenRead, ShareDenyNone, &handle) != 0) return 1;
+  UserFileImage image;
+  constexpr uint16_t BatchRecords = std::size(image.records);
+  if (OpenAndReadUserFile(UserFilePath.c_str(), OpenRead, ShareDenyNone, &handle, &image, BatchRecords) != 0)
+    return 1;
   table.count = 0;
-  UserRecord batch[MaxRecordCount + 1];
-  constexpr uint16_t BatchRecords = std::size(batch);
-  uint16_t read = 0;
-  do {
-    if (ReadUserRecords(handle, batch, BatchRecords, &read) != 0) read = 0;
+  UserRecord* batch = image.records;
+  uint16_t read = ImageRecords(image);
+  for (;;) {
     for (uint16_t i = 0; i < read && table.count < MaxStatusEntries; ++i) {
       const int32_t serial = SerialValue(batch[i].serial);
       if (serial == 0) continue;
@@ -81,7 +83,9 @@ int16_t ReadStatusTable(StatusTable& table) {
       entry.serial = serial;
       std::memcpy(entry.userId, batch[i].userId, sizeof entry.userId);
     }
-  } while (read == BatchRecords && table.count < MaxStatusEntries);
+    if (read < BatchRecords || table.count >= MaxStatusEntries) break;
+    if (ReadUserRecords(handle, batch, BatchRecords, &read) != 0) read = 0;
+  }
   DosClose(handle);
   table.entries[table.count] = StatusEntry{};  // the end marker
   return 0;

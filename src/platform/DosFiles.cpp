@@ -36,17 +36,23 @@ OpenFile* FileOf(int16_t handle) {
   return file->fd >= 0 ? file : nullptr;
 }
 
-// Opens without blocking (a FIFO would wait for its other end) and without
-// taking a terminal as controlling terminal. Answers the descriptor, or
-// -errno; anything but a regular file does not exist (-ENOENT).
-int OpenRegular(const char* host, int access) {
+// Opens the resolved entry only if it is a regular file: the type is known
+// before the open (a device or FIFO may act on being opened) and checked
+// again on the descriptor, which must be that same file (the path may have
+// been changed in between). O_NONBLOCK stays on: it changes nothing for a
+// regular file, and whatever replaced the file cannot make the open wait.
+// Answers the descriptor, or -errno; anything but a regular file does not
+// exist (-ENOENT).
+int OpenRegular(const ResolvedPath& resolved, int access) {
+  struct stat before;
+  if (int error = ResolvedStatus(resolved, &before)) return -error;
+  if (!S_ISREG(before.st_mode)) return -ENOENT;
   int fd;
-  while ((fd = open(host, access | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)) < 0)
+  while ((fd = open(resolved.host.c_str(), access | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)) < 0)
     if (errno != EINTR) return -errno;
-  struct stat status;
-  int flags = fcntl(fd, F_GETFL);
-  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || flags < 0 ||
-      fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+  struct stat opened;
+  if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_dev != before.st_dev ||
+      opened.st_ino != before.st_ino) {
     close(fd);
     return -ENOENT;
   }
@@ -56,15 +62,19 @@ int OpenRegular(const char* host, int access) {
 // A writable descriptor of the same file for the sharing gate when the handle
 // itself is read-only; -1 where the file cannot be opened for writing (a
 // read-only medium or file), which is no error of the open.
-int OpenGate(const char* host, int fd) {
-  int gateFd = OpenRegular(host, O_RDWR);
-  struct stat handleStatus, gateStatus;
-  if (gateFd >= 0 && (fstat(fd, &handleStatus) != 0 || fstat(gateFd, &gateStatus) != 0 ||
-                      handleStatus.st_dev != gateStatus.st_dev || handleStatus.st_ino != gateStatus.st_ino)) {
-    close(gateFd);
-    gateFd = -1;
-  }
+int OpenGate(const ResolvedPath& resolved) {
+  int gateFd = OpenRegular(resolved, O_RDWR);
   return gateFd < 0 ? -1 : gateFd;
+}
+
+// The descriptor that takes the gate for an open of mode on fd: fd itself
+// when it is writable. A read-only open that does not deny read sets its
+// holds first and then finds the gate free instead (see TakeSharing), which
+// spares a second open: such opens never conflict with one another, so two
+// of them deciding at once cannot refuse each other.
+int GateFor(const ResolvedPath& resolved, int fd, uint16_t mode) {
+  if ((mode & 0x07) != OpenRead) return fd;
+  return ShareHolds(mode) & (1u << ShareDeniesRead) ? OpenGate(resolved) : -1;
 }
 
 bool ValidMode(uint16_t mode) {
@@ -86,9 +96,9 @@ uint16_t DosOpen(const char* path, uint16_t mode, int16_t* handle) {
   if (uint16_t code = ResolveDosPath(path, DosTarget::File, &resolved)) return code;
   uint16_t access = mode & 0x07;
   // A write-only handle still reads the host file: it must hold read locks.
-  int fd = OpenRegular(resolved.host.c_str(), access == OpenRead ? O_RDONLY : O_RDWR);
+  int fd = OpenRegular(resolved, access == OpenRead ? O_RDONLY : O_RDWR);
   if (fd < 0) return HostCallError(-fd);
-  int gateFd = access == OpenRead ? OpenGate(resolved.host.c_str(), fd) : fd;
+  int gateFd = GateFor(resolved, fd, mode);
   uint16_t code = TakeSharing(fd, gateFd, mode);
   if (gateFd >= 0 && gateFd != fd) close(gateFd);
   if (code) {
@@ -195,7 +205,9 @@ bool HostFileExists(const char* path) {
   ResolvedPath resolved;
   if (ResolveDosPath(path, DosTarget::File, &resolved) != DosOk) return false;
   struct stat status;
-  if (stat(resolved.host.c_str(), &status) == 0) return S_ISREG(status.st_mode);
-  HostCallError(errno);  // only for its critical error, if this is one
-  return false;
+  if (int error = ResolvedStatus(resolved, &status)) {
+    HostCallError(error);  // only for its critical error, if this is one
+    return false;
+  }
+  return S_ISREG(status.st_mode);
 }

@@ -72,6 +72,22 @@ uint16_t MatchName(const std::string& dir, const std::string& name, std::string*
   return found ? DosOk : DosFileNotFound;
 }
 
+// The exact names, when the host has them: the walk below would take every
+// name as given, so one stat of the whole path stands for it. Anything else
+// (a name that needs matching, a missing or wrong-typed entry, an error) is
+// left to the walk, which decides and reports it.
+bool ResolveExactly(const std::vector<std::string>& names, bool wantsDirectory, ResolvedPath* resolved) {
+  std::string host = resolved->drive.root;
+  for (const std::string& name : names) host = JoinHost(host, name);
+  struct stat status;
+  if (names.empty() || stat(host.c_str(), &status) != 0 || (wantsDirectory && !S_ISDIR(status.st_mode))) return false;
+  resolved->host = std::move(host);
+  resolved->names = names;
+  resolved->status = status;
+  resolved->statusKnown = true;
+  return true;
+}
+
 }  // namespace
 
 DosPathText SplitDosPath(std::string_view path) {
@@ -155,16 +171,22 @@ uint16_t ResolveDosPath(const char* path, DosTarget target, ResolvedPath* resolv
   if (!letter) return HostCriticalFailure();
   resolved->drive = LookUpDrive(letter);
   const HostDrive& drive = resolved->drive;
-  if (!(drive.mapped || drive.hostTree) || !IsDirectory(drive.root)) return HostCriticalFailure();
+  if (!(drive.mapped || drive.hostTree)) return HostCriticalFailure();
 
   std::vector<std::string> names;
   if (!text.absolute)
     if (uint16_t code = DriveCurrentDir(drive, &names)) return code;
   WalkDosNames(names, text.names);
 
+  bool wantsDirectory = target == DosTarget::Directory || text.endsWithSeparator;
+  resolved->statusKnown = false;
+  // A path found as written has a root that is a directory, so the drive is ready.
+  if (!(target == DosTarget::File && text.endsWithSeparator) && ResolveExactly(names, wantsDirectory, resolved))
+    return DosOk;
+  if (!IsDirectory(drive.root)) return HostCriticalFailure();
+
   resolved->names.clear();
   resolved->host = drive.root;
-  bool wantsDirectory = target == DosTarget::Directory || text.endsWithSeparator;
   for (size_t i = 0; i < names.size(); ++i) {
     bool last = i + 1 == names.size();
     std::string matched;
@@ -177,6 +199,14 @@ uint16_t ResolveDosPath(const char* path, DosTarget target, ResolvedPath* resolv
   }
   if (target == DosTarget::File && (names.empty() || text.endsWithSeparator)) return DosFileNotFound;
   return DosOk;
+}
+
+int ResolvedStatus(const ResolvedPath& resolved, struct stat* status) {
+  if (resolved.statusKnown) {
+    *status = resolved.status;
+    return 0;
+  }
+  return stat(resolved.host.c_str(), status) == 0 ? 0 : errno;
 }
 
 uint16_t SetDriveCurrentDir(const ResolvedPath& directory) {

@@ -2,6 +2,8 @@
 // (KV_DRIVE_A ... KV_DRIVE_Z), per-drive current directories, and names
 // matched without regard to case, as DOS matches them.
 #pragma once
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -50,6 +52,8 @@ struct ResolvedPath {
   HostDrive drive;
   std::vector<std::string> names;  // the matched host names below the drive's root
   std::string host;                // the host path of the entry
+  bool statusKnown = false;        // status holds the entry's stat (links followed)
+  struct stat status {};
 };
 enum class DosTarget { File, Directory };
 
@@ -57,8 +61,13 @@ enum class DosTarget { File, Directory };
 // drive that is not ready (interrupt 24h has run), DosPathNotFound for a
 // missing or non-directory step, DosFileNotFound for a missing last name or a
 // File target that names a directory. A File target is not checked to be a
-// regular file here: the caller does that on what it opens.
+// regular file here: the caller does that, with the status where the
+// resolution made one (the exact host path is tried first, in one stat).
 uint16_t ResolveDosPath(const char* path, DosTarget target, ResolvedPath* resolved);
+
+// The stat (links followed) of a resolved entry: the resolution's, else one
+// of its own. 0 or the errno.
+int ResolvedStatus(const ResolvedPath& resolved, struct stat* status);
 
 // Makes a resolved directory its drive's current directory (for the host
 // tree: the working directory).

@@ -41,13 +41,13 @@ LockResult SetLock(int fd, short type, uint8_t byte, off_t length = 1) {
   return LockResult::Done;
 }
 
-// Whether another open file description holds anything at the byte.
-LockResult TestByte(int fd, uint8_t byte) {
+// Whether another open file description holds anything in the bytes.
+LockResult TestByte(int fd, uint8_t byte, off_t length = 1) {
   struct flock lock {};
   lock.l_type = F_WRLCK;
   lock.l_whence = SEEK_SET;
   lock.l_start = ShareBase + byte;
-  lock.l_len = 1;
+  lock.l_len = length;
   while (fcntl(fd, F_OFD_GETLK, &lock) != 0)
     if (errno != EINTR) return LockResult::Failed;
   return lock.l_type == F_UNLCK ? LockResult::Done : LockResult::Conflict;
@@ -74,16 +74,31 @@ bool RetryWhileBusy(Attempt attempt) {
   }
 }
 
-bool AllFree(int fd, uint8_t bytes) {
-  for (uint8_t byte = 0; byte < ShareHoldBytes; ++byte)
-    if ((bytes & Bit(byte)) && TestByte(fd, byte) != LockResult::Done) return false;
+// Calls step(first, length) for each run of adjacent bytes in bytes, so that
+// one lock call covers a run: each call is a round trip to a network
+// filesystem's lock manager. False as soon as a step is.
+template <class Step>
+bool ForEachRun(uint8_t bytes, Step step) {
+  for (uint8_t byte = 0; byte < ShareHoldBytes; ++byte) {
+    if (!(bytes & Bit(byte))) continue;
+    uint8_t end = byte;
+    while (end < ShareHoldBytes && (bytes & Bit(end))) ++end;
+    if (!step(byte, off_t(end - byte))) return false;
+    byte = end;
+  }
   return true;
 }
 
+bool AllFree(int fd, uint8_t bytes) {
+  return ForEachRun(bytes, [fd](uint8_t first, off_t length) {
+    return TestByte(fd, first, length) == LockResult::Done;
+  });
+}
+
 bool SetHolds(int fd, uint8_t holds) {
-  for (uint8_t byte = 0; byte < ShareHoldBytes; ++byte)
-    if ((holds & Bit(byte)) && SetLock(fd, F_RDLCK, byte) != LockResult::Done) return false;
-  return true;
+  return ForEachRun(holds, [fd](uint8_t first, off_t length) {
+    return SetLock(fd, F_RDLCK, first, length) == LockResult::Done;
+  });
 }
 
 bool ReadWhole(const char* path, std::string* text) {

@@ -12,21 +12,22 @@ int16_t CloseAndFail(int16_t* handle) {
 }  // namespace
 
 int16_t FindSerial(const char* path, const SerialNumber& serial, int16_t* handle) {
-  if (OpenUserFile(path, OpenReadWrite, ShareDenyWrite, handle) != 0) return 1;
-
-  // All counted records in one read; the position after it is the one a
-  // record-by-record search leaves after a miss: just after the last record.
-  UserRecord records[MaxRecordCount];
+  // The head and every record it can count in one read.
+  UserFileImage image;
+  if (OpenAndReadUserFile(path, OpenReadWrite, ShareDenyWrite, handle, &image, MaxRecordCount) != 0) return 1;
   const uint16_t counted = RecordCount;
-  uint16_t present = 0;
-  if (ReadUserRecords(*handle, records, counted, &present) != 0) return CloseAndFail(handle);
+  const uint16_t whole = ImageRecords(image);
+  const uint16_t present = whole < counted ? whole : counted;
 
-  for (uint16_t i = 0; i < present; ++i) {
-    if (!SameSerial(records[i].serial, serial)) continue;
-    const int32_t afterRecord = UserFileHeaderBytes + UserRecordBytes * (i + 1);
-    int32_t position = 0;
-    if (DosSeek(*handle, afterRecord, SeekStart, &position) != DosOk) return CloseAndFail(handle);
-    return -1;
-  }
-  return present < counted ? CloseAndFail(handle) : 0;
+  // Where a record-by-record search stops: just after the match, or after
+  // the last counted record on a miss.
+  uint16_t stop = 0;
+  while (stop < present && !SameSerial(image.records[stop].serial, serial)) ++stop;
+  const bool found = stop < present;
+  if (!found && present < counted) return CloseAndFail(handle);
+  const int32_t stopPosition = UserFileHeaderBytes + UserRecordBytes * (found ? stop + 1 : counted);
+  int32_t position = 0;
+  if (stopPosition != image.bytes && DosSeek(*handle, stopPosition, SeekStart, &position) != DosOk)
+    return CloseAndFail(handle);
+  return found ? -1 : 0;
 }

@@ -1,15 +1,15 @@
 // The first serial number of a distribution-disk file.
+#include <cstring>
+
 #include "userfile/UserFile.h"
 
 int16_t ReadFirstSerial(const char* path, SerialNumber* serial) {
+  // The head and the first record in one read, the serial number at the end of it.
   int16_t handle = -1;
-  if (OpenUserFile(path, OpenRead, ShareDenyNone, &handle) != 0) return 1;
-  constexpr int32_t FirstSerialOffset = UserFileHeaderBytes + UserIdBytes;
-  int32_t position = 0;
-  uint16_t transferred = 0;
-  const bool read = DosSeek(handle, FirstSerialOffset, SeekStart, &position) == DosOk &&
-                    DosRead(handle, serial->bytes, SerialBytes, &transferred) == DosOk &&
-                    transferred == SerialBytes;
+  UserFileImage image;
+  if (OpenAndReadUserFile(path, OpenRead, ShareDenyNone, &handle, &image, 1) != 0) return 1;
+  const bool read = ImageRecords(image) == 1;
+  if (read) std::memcpy(serial->bytes, image.records[0].serial.bytes, SerialBytes);
   DosClose(handle);
   return read ? 0 : 1;
 }

@@ -50,6 +50,23 @@ extern uint16_t UserFileOpenError;
 // first record. 1: otherwise; the handle is closed and set to -1.
 int16_t OpenUserFile(const char* path, uint16_t access, uint16_t sharing, int16_t* handle);
 
+// A user control file's head and the records after it, as one read brings
+// them in: on a network drive every read is a round trip.
+struct UserFileImage {
+  UserFileHeader header;
+  UserRecord records[MaxRecordCount + 1];  // the most a file can count, and one more
+  uint16_t bytes;  // how many bytes of header and records were read: where the handle stands
+};
+
+// OpenUserFile that reads, in the one read of the head, up to maxRecords
+// (at most MaxRecordCount + 1) of the records after it into image. 0: head
+// valid, the handle open after the bytes read (image->bytes). 1: as
+// OpenUserFile.
+int16_t OpenAndReadUserFile(const char* path, uint16_t access, uint16_t sharing, int16_t* handle,
+                            UserFileImage* image, uint16_t maxRecords);
+// The records of image that came whole.
+uint16_t ImageRecords(const UserFileImage& image);
+
 // Opens path read/write deny-write and looks for serial among the counted
 // records. -1: found, handle open just after that record. 0: not found, handle
 // open just after the last counted record. 1: open failed or the file holds
@@ -62,6 +79,9 @@ int16_t FindSerial(const char* path, const SerialNumber& serial, int16_t* handle
 // close cannot commit the data). An append to a file that already holds 255
 // records fails before anything is written.
 int16_t WriteUserRecord(const char* path, const uint8_t* userId, const SerialNumber& serial);
+// The same on the handle that FindSerial left with found (-1 or 0) for
+// serial, so that a search and its write share one open; closes the handle.
+int16_t WriteFoundRecord(int16_t handle, int16_t found, const uint8_t* userId, const SerialNumber& serial);
 
 // Opens path read-only deny-none (setting RecordCount) and reads the serial
 // number of the first record (offsets 20 to 23). 0 or 1; the file is closed.
@@ -99,5 +119,5 @@ int16_t SeekToFoundRecord(int16_t handle);
 int16_t WriteRecordCount(int16_t handle, uint16_t count);
 
 // Writes the 16 bytes of userId and then the 4 of serial at the current
-// position. 0, or 1 when a write fails or falls short.
+// position, in one write. 0, or 1 when the write fails or falls short.
 int16_t WriteRecordFields(int16_t handle, const uint8_t* userId, const SerialNumber& serial);

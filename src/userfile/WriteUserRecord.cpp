@@ -1,4 +1,6 @@
 // Rewriting a record in place or appending one, then rewriting the count.
+#include <cstring>
+
 #include "userfile/UserFile.h"
 
 namespace {
@@ -22,14 +24,19 @@ int16_t WriteRecordCount(int16_t handle, uint16_t count) {
 }
 
 int16_t WriteRecordFields(int16_t handle, const uint8_t* userId, const SerialNumber& serial) {
-  return WriteAll(handle, userId, UserIdBytes) && WriteAll(handle, serial.bytes, SerialBytes) ? 0 : 1;
+  UserRecord record;
+  std::memcpy(record.userId, userId, UserIdBytes);
+  record.serial = serial;
+  return WriteAll(handle, &record, UserRecordBytes) ? 0 : 1;
 }
 
 int16_t WriteUserRecord(const char* path, const uint8_t* userId, const SerialNumber& serial) {
   int16_t handle = -1;
   const int16_t found = FindSerial(path, serial, &handle);
-  if (found == 1) return 1;
+  return found == 1 ? 1 : WriteFoundRecord(handle, found, userId, serial);
+}
 
+int16_t WriteFoundRecord(int16_t handle, int16_t found, const uint8_t* userId, const SerialNumber& serial) {
   bool written = true;
   if (found == -1) {
     written = SeekToFoundRecord(handle) == 0;

@@ -3,9 +3,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
+#include <climits>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -41,7 +44,10 @@ TEST_F(DosFiles, WriteSeekReadBackUntranslated) {
   EXPECT_EQ(done, 0);  // end of file
   EXPECT_EQ(DosSeek(handle, -1, SeekStart, &position), DosNegativeSeek);
   EXPECT_EQ(DosSeek(handle, -10, SeekEnd, &position), DosNegativeSeek);
+  EXPECT_EQ(DosSeek(handle, -10, SeekCurrent, &position), DosNegativeSeek);
   EXPECT_EQ(DosSeek(handle, 0, 3, &position), DosInvalidFunction);
+  ASSERT_EQ(DosSeek(handle, 0, SeekCurrent, &position), DosOk);  // a refused seek leaves the handle where it was
+  EXPECT_EQ(position, 9);
   ASSERT_EQ(DosSeek(handle, 2, SeekStart, &position), DosOk);
   EXPECT_EQ(position, 2);
   EXPECT_EQ(DosClose(handle), DosOk);
@@ -50,7 +56,12 @@ TEST_F(DosFiles, WriteSeekReadBackUntranslated) {
   std::filesystem::resize_file(host, 0xC0000000u);  // sparse: past what a DOS position holds
   ASSERT_EQ(DosOpen(host.c_str(), OpenRead, &handle), DosOk);
   EXPECT_EQ(DosSeek(handle, 0, SeekEnd, &position), DosGeneralFailure);
+  ASSERT_EQ(DosSeek(handle, 0, SeekCurrent, &position), DosOk);
+  EXPECT_EQ(position, 0);
   EXPECT_EQ(DosSeek(handle, -0x40000001, SeekEnd, &position), DosOk);
+  EXPECT_EQ(position, 0x7FFFFFFF);
+  EXPECT_EQ(DosSeek(handle, 1, SeekCurrent, &position), DosGeneralFailure);
+  ASSERT_EQ(DosSeek(handle, 0, SeekCurrent, &position), DosOk);
   EXPECT_EQ(position, 0x7FFFFFFF);
   EXPECT_EQ(DosClose(handle), DosOk);
 }
@@ -88,17 +99,32 @@ TEST_F(DosFiles, TextModeReadStopsAtEndOfTextEveryTime) {
   EXPECT_EQ(DosClose(handle), DosOk);
 }
 
-TEST_F(DosFiles, OnlyRegularFilesExist) {
+// Nothing but a regular file counts, and nothing else is even opened to be
+// refused: opening a device or a FIFO can act on it (a FIFO's writer wakes,
+// a tape rewinds), and a FIFO with no other end blocks an ordinary open.
+TEST_F(DosFiles, OnlyRegularFilesExistAndNothingElseIsOpened) {
   Make("file");
   std::filesystem::create_directories(Path("dir"));
   ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
   ASSERT_EQ(symlink(Path("file").c_str(), Path("link").c_str()), 0);
   ASSERT_EQ(symlink(Path("missing").c_str(), Path("dangling").c_str()), 0);
+  ASSERT_EQ(symlink("/dev/null", Path("to-null").c_str()), 0);
+  // A null device of our own, watched where no other process opens it.
+  const bool ownDevice = mknod(Path("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+  ASSERT_EQ(symlink(Path("null").c_str(), Path("to-own-null").c_str()), 0);
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  for (const char* watched : {"dir", "fifo", "null"}) {
+    if (watched == std::string("null") && !ownDevice) continue;
+    ASSERT_GE(inotify_add_watch(watch, Path(watched).c_str(), IN_OPEN), 0) << watched;
+  }
+
+  Deadline deadline(10);
   EXPECT_TRUE(HostFileExists(Path("file").c_str()));
   EXPECT_TRUE(HostFileExists(Path("link").c_str()));
-  for (std::string path : {Path("dir"), Path("fifo"), Path("dangling"), Path("missing"), std::string("/dev/null")}) {
+  for (std::string path : {Path("dir"), Path("fifo"), Path("dangling"), Path("missing"), Path("to-null"),
+                           Path("to-own-null"), std::string("/dev/null")}) {
     EXPECT_FALSE(HostFileExists(path.c_str())) << path;
-    // A FIFO with no other end would block an ordinary open: these must all return at once.
     for (uint16_t access : {OpenRead, OpenWrite, OpenReadWrite}) {
       int16_t handle = 7;
       EXPECT_EQ(DosOpen(path.c_str(), access | ShareDenyNone, &handle), DosFileNotFound) << path;
@@ -106,6 +132,10 @@ TEST_F(DosFiles, OnlyRegularFilesExist) {
     }
   }
   EXPECT_EQ(criticalErrors, 0);
+  char event[sizeof(inotify_event) + NAME_MAX + 1];
+  EXPECT_LT(read(watch, event, sizeof event), 0) << "a directory, FIFO or device was opened";
+  close(watch);
+  if (!ownDevice) GTEST_SKIP() << "no device node could be made here: only its result was checked";
 }
 
 TEST_F(DosFiles, OpenNeverCreates) {

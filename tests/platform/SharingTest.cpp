@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <sys/sysmacros.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "platform/DosFilesFixture.h"
@@ -253,6 +255,38 @@ TEST_F(Sharing, OpensDecidedAtTheSameMomentNeverBothDenyAll) {
   for (int round = 0; round < 10; ++round) {
     EXPECT_EQ(SimultaneousGrants(8, gated), 1) << "round " << round;  // through the gate one always wins
     EXPECT_LE(SimultaneousGrants(8, mixed), 1) << "round " << round;
+  }
+}
+
+// A read-only open that denies nothing sets its holds first and decides
+// without a descriptor for the gate; it must still wait for an opener that
+// is deciding at the gate, whose holds may come after the test it made.
+TEST_F(Sharing, ReadOnlyOpenWaitsForTheOpenerAtTheGate) {
+  std::string host = Make("KVUSERS.DAT");
+  for (bool deniesRead : {true, false}) {
+    // The other opener has the gate and has tested; a moment later it sets
+    // its holds (if its decision went its way) and leaves the gate.
+    Holder deciding([&]() -> uint16_t {
+      int fd = open(host.c_str(), O_RDWR | O_CLOEXEC);
+      struct flock gate {};
+      gate.l_type = F_WRLCK;
+      gate.l_whence = SEEK_SET;
+      gate.l_start = ShareBase + ShareGateByte;
+      gate.l_len = 1;
+      if (fd < 0 || fcntl(fd, F_OFD_SETLK, &gate) != 0) return DosGeneralFailure;
+      std::thread([fd, gate, deniesRead]() mutable {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        struct flock hold = gate;
+        hold.l_type = F_RDLCK;
+        hold.l_start = ShareBase + ShareDeniesRead;
+        if (deniesRead) fcntl(fd, F_OFD_SETLK, &hold);
+        gate.l_type = F_UNLCK;
+        fcntl(fd, F_OFD_SETLK, &gate);
+      }).detach();
+      return DosOk;
+    });
+    ASSERT_EQ(deciding.code(), DosOk);
+    EXPECT_EQ(OpenAndClose(host, OpenRead | ShareDenyNone), deniesRead ? DosAccessDenied : DosOk) << deniesRead;
   }
 }
 
