@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -111,7 +110,6 @@ TEST(TwoMachines, SimulatedWorkstationsOnBothLeaveEverySeatFree) {
     ASSERT_GT(pids[m], 0);
   }
   long claims = 0, releases = 0, gone = 0;
-  const std::regex claimed("claims: (\\d+) succeeded"), released("releases: (\\d+) succeeded, \\d+ refused, (\\d+) seats gone");
   for (int m = 0; m < 2; ++m) {
     std::string out;
     char buffer[512];
@@ -120,9 +118,12 @@ TEST(TwoMachines, SimulatedWorkstationsOnBothLeaveEverySeatFree) {
     int status = 0;
     waitpid(pids[m], &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "machine " << m + 1 << ":\n" << out;
-    std::smatch match;
-    if (std::regex_search(out, match, claimed)) claims += std::stol(match[1]);
-    if (std::regex_search(out, match, released)) releases += std::stol(match[1]), gone += std::stol(match[2]);
+    long c = 0, r = 0, g = 0, refused = 0;
+    const size_t at = out.find("claims: "), releasesAt = out.find("releases: ");
+    ASSERT_TRUE(at != std::string::npos && releasesAt != std::string::npos) << out;
+    ASSERT_EQ(std::sscanf(out.c_str() + at, "claims: %ld", &c), 1) << out;
+    ASSERT_EQ(std::sscanf(out.c_str() + releasesAt, "releases: %ld succeeded, %ld refused, %ld", &r, &refused, &g), 3);
+    claims += c, releases += r, gone += g;
   }
   EXPECT_GT(claims, 0);
   EXPECT_EQ(claims, releases);
