@@ -14,7 +14,10 @@
 namespace bench {
 
 ScratchDirectory::ScratchDirectory() {
-  std::string base = (std::filesystem::temp_directory_path() / "kvbench-XXXXXX").string();
+  // KV_BENCH_DIR puts the files elsewhere, such as on a network mount.
+  const char* place = std::getenv("KV_BENCH_DIR");
+  std::filesystem::path parent = place && *place ? std::filesystem::path(place) : std::filesystem::temp_directory_path();
+  std::string base = (parent / "kvbench-XXXXXX").string();
   if (mkdtemp(base.data()) == nullptr) throw std::runtime_error("cannot make a scratch directory");
   path = base;
 }

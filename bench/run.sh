@@ -27,6 +27,21 @@ else
   echo
   echo "(b) System calls per operation: skipped, strace is not installed"
 fi
+# The same calls with the files on a GlusterFS mount, as the tests make one.
+if command -v strace >/dev/null 2>&1; then
+  volume_dir=$(mktemp -d /tmp/kvbench-gluster.XXXXXX)
+  volume=kvtest-bench-$$
+  script=$(dirname "$0")/../tests/gluster/volume.sh
+  echo
+  if "$script" up "$volume" "$volume_dir"; then
+    echo "(b) on a GlusterFS mount (loopback, performance.quick-read off):"
+    KV_BENCH_DIR="$volume_dir/m1" "$programs/bench_syscalls" || failed+=("bench_syscalls on GlusterFS")
+    "$script" down "$volume" "$volume_dir"
+  else
+    echo "(b) on a GlusterFS mount: skipped, no volume could be set up"
+    rm -rf "$volume_dir"
+  fi
+fi
 run bench_terminal_bytes
 run bench_startup
 

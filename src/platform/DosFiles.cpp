@@ -10,8 +10,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/DirectReads.h"
 #include "platform/DosPaths.h"
 #include "platform/FileSharing.h"
+#include "platform/FileSystems.h"
 
 namespace {
 
@@ -22,11 +24,21 @@ constexpr int16_t HandleLimit = 20;
 
 constexpr uint8_t TextEnd = 0x1A;
 
+// How a handle's reads reach the bytes the file server holds.
+enum class ReadPath {
+  Cached,    // a local file system: the page cache is the file
+  Direct,    // a shared one: O_DIRECT, on except between a write and the next read
+  Uncached,  // a shared one that refuses O_DIRECT: cached pages dropped before each read
+};
+
 struct OpenFile {
   int fd = -1;
   bool canRead = false, canWrite = false;
   bool text = false;
   bool written = false;  // so the close must commit
+  ReadPath readPath = ReadPath::Cached;
+  bool directOn = false;
+  off_t position = 0;  // kept here, so that every transfer is one pread or pwrite
 };
 OpenFile files[HandleLimit - FirstHandle];
 
@@ -42,17 +54,18 @@ OpenFile* FileOf(int16_t handle) {
 // been changed in between). O_NONBLOCK stays on: it changes nothing for a
 // regular file, and whatever replaced the file cannot make the open wait.
 // Answers the descriptor, or -errno; anything but a regular file does not
-// exist (-ENOENT).
-int OpenRegular(const ResolvedPath& resolved, int access) {
+// exist (-ENOENT). The descriptor's status goes to *opened where asked.
+int OpenRegular(const ResolvedPath& resolved, int access, struct stat* opened = nullptr) {
   struct stat before;
   if (int error = ResolvedStatus(resolved, &before)) return -error;
   if (!S_ISREG(before.st_mode)) return -ENOENT;
   int fd;
   while ((fd = open(resolved.host.c_str(), access | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)) < 0)
     if (errno != EINTR) return -errno;
-  struct stat opened;
-  if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_dev != before.st_dev ||
-      opened.st_ino != before.st_ino) {
+  struct stat status;
+  if (!opened) opened = &status;
+  if (fstat(fd, opened) != 0 || !S_ISREG(opened->st_mode) || opened->st_dev != before.st_dev ||
+      opened->st_ino != before.st_ino) {
     close(fd);
     return -ENOENT;
   }
@@ -77,6 +90,38 @@ int GateFor(const ResolvedPath& resolved, int fd, uint16_t mode) {
   return ShareHolds(mode) & (1u << ShareDeniesRead) ? OpenGate(resolved) : -1;
 }
 
+// Across machines, once an open is decided, reads return what the file
+// server holds, bytes and size, never what this machine cached before: on a
+// network or FUSE file system the handle reads with O_DIRECT (its clients may
+// serve stale pages and sizes, and FUSE clients do not drop them on taking a
+// lock), or where O_DIRECT is refused drops the cached pages before each
+// read. Local file systems need neither: their page cache is the file.
+ReadPath ChooseReadPath(int fd, dev_t device, bool canRead) {
+  if (!canRead || !FileSystemOf(fd, device).shared) return ReadPath::Cached;
+  return SetDirectIo(fd, true) ? ReadPath::Direct : ReadPath::Uncached;
+}
+
+// One pread at the handle's position, by the handle's read path: the bytes
+// read, or -errno.
+ssize_t ReadAt(OpenFile* file, void* buffer, uint16_t count) {
+  if (file->readPath == ReadPath::Direct) {
+    if (!file->directOn) file->directOn = SetDirectIo(file->fd, true);
+    if (file->directOn) {
+      ssize_t n = DirectRead(file->fd, buffer, count, file->position);
+      if (n != -EINVAL) return n;
+      // Refused at the read after all: drop to the uncached path for good.
+      file->directOn = !SetDirectIo(file->fd, false);
+      if (file->directOn) return n;
+    }
+    file->readPath = ReadPath::Uncached;
+  }
+  if (file->readPath == ReadPath::Uncached) posix_fadvise(file->fd, 0, 0, POSIX_FADV_DONTNEED);
+  ssize_t n;
+  do n = pread(file->fd, buffer, count, file->position);
+  while (n < 0 && errno == EINTR);
+  return n < 0 ? -errno : n;
+}
+
 bool ValidMode(uint16_t mode) {
   constexpr uint16_t NoInherit = 0x80;  // meaningless here: nothing is inherited across exec
   return (mode & 0x07) <= OpenReadWrite && (mode & 0x70) <= ShareDenyNone &&
@@ -96,7 +141,8 @@ uint16_t DosOpen(const char* path, uint16_t mode, int16_t* handle) {
   if (uint16_t code = ResolveDosPath(path, DosTarget::File, &resolved)) return code;
   uint16_t access = mode & 0x07;
   // A write-only handle still reads the host file: it must hold read locks.
-  int fd = OpenRegular(resolved, access == OpenRead ? O_RDONLY : O_RDWR);
+  struct stat status;
+  int fd = OpenRegular(resolved, access == OpenRead ? O_RDONLY : O_RDWR, &status);
   if (fd < 0) return HostCallError(-fd);
   int gateFd = GateFor(resolved, fd, mode);
   uint16_t code = TakeSharing(fd, gateFd, mode);
@@ -105,7 +151,9 @@ uint16_t DosOpen(const char* path, uint16_t mode, int16_t* handle) {
     close(fd);
     return code;
   }
-  files[slot - FirstHandle] = {fd, access != OpenWrite, access != OpenRead, (mode & OpenText) != 0, false};
+  ReadPath readPath = ChooseReadPath(fd, status.st_dev, access != OpenWrite);
+  files[slot - FirstHandle] = {fd,    access != OpenWrite, access != OpenRead, (mode & OpenText) != 0, false,
+                               readPath, readPath == ReadPath::Direct, 0};
   *handle = slot;
   return DosOk;
 }
@@ -118,19 +166,13 @@ uint16_t DosRead(int16_t handle, void* buffer, uint16_t count, uint16_t* transfe
   // Handles are regular files only, which read short only at their end: one
   // read answers (asking again would cost a round trip on a network drive).
   auto* bytes = static_cast<uint8_t*>(buffer);
-  ssize_t n;
-  do n = read(file->fd, bytes, count);
-  while (n < 0 && errno == EINTR);
-  if (n < 0) return HostCallError(errno);
+  ssize_t n = ReadAt(file, bytes, count);
+  if (n < 0) return HostCallError(int(-n));
   uint16_t got = uint16_t(n);
-  if (file->text) {
-    // The end-of-text byte stays unread, so every later read stops at it too.
-    if (auto* end = static_cast<uint8_t*>(std::memchr(bytes, TextEnd, got))) {
-      uint16_t kept = uint16_t(end - bytes);
-      if (lseek(file->fd, off_t(kept) - got, SEEK_CUR) < 0) return HostCallError(errno);
-      got = kept;
-    }
-  }
+  // The end-of-text byte stays unread, so every later read stops at it too.
+  if (auto* end = file->text ? static_cast<uint8_t*>(std::memchr(bytes, TextEnd, got)) : nullptr)
+    got = uint16_t(end - bytes);
+  file->position += got;
   *transferred = got;
   return DosOk;
 }
@@ -142,15 +184,20 @@ uint16_t DosWrite(int16_t handle, const void* buffer, uint16_t count, uint16_t* 
   if (!file->canWrite) return DosAccessDenied;
   if (count == 0) {
     // As DOS does, a write of no bytes cuts or extends the file to the position.
-    off_t position = lseek(file->fd, 0, SEEK_CUR);
-    if (position < 0 || ftruncate(file->fd, position) != 0) return HostCallError(errno);
+    if (ftruncate(file->fd, file->position) != 0) return HostCallError(errno);
     file->written = true;
     return DosOk;
   }
+  // A write never rewrites bytes the caller did not ask to write: a direct
+  // write would have to be widened to whole blocks, so writes go through the
+  // page cache, which sends a network server exactly the bytes written, and
+  // reach the server by the close's fdatasync.
+  if (file->directOn) file->directOn = !SetDirectIo(file->fd, false);
+  if (file->directOn) return HostCallError(errno);
   auto* bytes = static_cast<const uint8_t*>(buffer);
   uint16_t done = 0;
   while (done < count) {
-    ssize_t n = write(file->fd, bytes + done, count - done);
+    ssize_t n = pwrite(file->fd, bytes + done, count - done, file->position + done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       // A full disk after some bytes is a short transfer, as on DOS.
@@ -160,6 +207,7 @@ uint16_t DosWrite(int16_t handle, const void* buffer, uint16_t count, uint16_t* 
     done = uint16_t(done + n);
     file->written = true;
   }
+  file->position += done;
   *transferred = done;
   return DosOk;
 }
@@ -169,18 +217,24 @@ uint16_t DosSeek(int16_t handle, int32_t offset, uint8_t origin, int32_t* positi
   if (!file) return DosInvalidHandle;
   off_t base = 0;
   if (origin == SeekCurrent) {
-    base = lseek(file->fd, 0, SEEK_CUR);
+    base = file->position;
   } else if (origin == SeekEnd) {
-    struct stat status;
-    base = fstat(file->fd, &status) == 0 ? status.st_size : -1;
+    // The size the server holds: a forced statx asks it where the client
+    // caches attributes.
+    struct statx status;
+    int result;
+    while ((result = statx(file->fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_SIZE, &status)) != 0 &&
+           errno == EINTR) {
+    }
+    if (result != 0) return HostCallError(errno);
+    base = off_t(status.stx_size);
   } else if (origin != SeekStart) {
     return DosInvalidFunction;
   }
-  if (base < 0) return HostCallError(errno);
   off_t target = base + offset;
   if (target < 0) return DosNegativeSeek;
   if (target > INT32_MAX) return DosGeneralFailure;  // beyond what the position can report
-  if (lseek(file->fd, target, SEEK_SET) < 0) return HostCallError(errno);
+  file->position = target;
   *position = int32_t(target);
   return DosOk;
 }

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "platform/DosFiles.h"
+#include "platform/FileSystems.h"
 
 namespace {
 
@@ -101,28 +102,11 @@ bool SetHolds(int fd, uint8_t holds) {
   });
 }
 
-bool ReadWhole(const char* path, std::string* text) {
-  int fd;
-  while ((fd = open(path, O_RDONLY | O_CLOEXEC)) < 0)
-    if (errno != EINTR) return false;
-  char buffer[4096];
-  ssize_t got;
-  while ((got = read(fd, buffer, sizeof buffer)) != 0) {
-    if (got > 0)
-      text->append(buffer, size_t(got));
-    else if (errno != EINTR)
-      break;
-  }
-  close(fd);
-  return got == 0;
-}
-
-// Where the mount table cannot be read the locks are taken as they are.
+// A denying open on a mount that keeps locks local would deny nothing to
+// other machines.
 bool LocksStayLocal(int fd) {
   struct stat status;
-  std::string mountInfo;
-  return fstat(fd, &status) == 0 && ReadWhole("/proc/self/mountinfo", &mountInfo) &&
-         MountInfoKeepsLocksLocal(mountInfo, status.st_dev);
+  return fstat(fd, &status) == 0 && FileSystemOf(fd, status.st_dev).locksStayLocal;
 }
 
 std::string_view NextField(std::string_view& text, char separator) {
@@ -199,6 +183,11 @@ bool MountKeepsLocksLocal(std::string_view fsType, std::string_view options) {
   struct LocalOption {
     std::string_view fsPrefix, option;
   };
+  // A FUSE file system that does not implement locks has the kernel keep
+  // them, on this machine only; sshfs is the one its type tells.
+  static constexpr std::string_view LocalFuseTypes[] = {"fuse.sshfs"};
+  for (std::string_view local : LocalFuseTypes)
+    if (fsType == local) return true;
   // local_lock=none (shown by default) and =flock still pass fcntl locks on.
   static constexpr LocalOption LocalOptions[] = {
       {"nfs", "nolock"}, {"nfs", "local_lock=posix"}, {"nfs", "local_lock=all"},

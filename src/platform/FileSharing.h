@@ -38,7 +38,7 @@ uint8_t ShareMustFindFree(uint8_t holds);
 uint16_t TakeSharing(int fd, int gateFd, uint16_t mode);
 
 // Whether a mount keeps locks on the client, unseen by other machines: NFS
-// mounted nolock, or with local_lock=posix or all; cifs mounted nobrl.
+// mounted nolock, or with local_lock=posix or all; cifs mounted nobrl; sshfs.
 // Takes the filesystem type and the mount and super options of one line of
 // /proc/self/mountinfo.
 bool MountKeepsLocksLocal(std::string_view fsType, std::string_view options);

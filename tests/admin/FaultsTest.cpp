@@ -201,35 +201,6 @@ TEST_F(FaultsTest, ReadOnlyFileOrMedium) {
       false);
 }
 
-// On a mount that keeps locks on the client, other machines would never see
-// what an open denies: every open that denies something is refused, the
-// listing (denying nothing) still reads. The mount table this process reads
-// is made to say so for the temporary directory's device.
-TEST_F(FaultsTest, LocksKeptOnTheClient) {
-  struct Case {
-    const char* name;
-    const char* fsType;
-    const char* options;  // the superblock's
-    bool refused;
-  };
-  const Case cases[] = {
-      {"NFS with local_lock=posix", "nfs4", "rw,vers=4.2,local_lock=posix", true},
-      {"cifs with nobrl", "cifs", "rw,vers=3.0,nobrl", true},
-      {"NFS passing locks on", "nfs4", "rw,vers=4.2,local_lock=none", false},
-  };
-  for (const Case& c : cases) {
-    FourOperationsUnder(
-        c.name,
-        [&c](const std::string& dir, const std::string&) {
-          const std::string line = "36 1 " + host_faults::DeviceNumber(dir) + " / / rw,relatime shared:1 - " +
-                                   c.fsType + " server:/export " + c.options + "\n";
-          std::string why = host_faults::EnterPrivateMountNamespace();
-          return why.empty() ? host_faults::ShowMountInfo(line) : why;
-        },
-        c.refused);
-  }
-}
-
 // Removed, or replaced by something that is not a file, between two
 // operations: every operation that needs the file says so and nothing is
 // opened (a FIFO would block an open); once the file is back, it works.

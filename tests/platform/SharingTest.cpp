@@ -350,6 +350,8 @@ TEST(MountOptions, LocksKeptOnTheClientMakeLockingUnavailable) {
       {"cifs", "rw,vers=3.0,cache=strict", false},
       {"ext4", "rw,nolock", false},
       {"nfs", "rw,nolockd", false},
+      {"fuse.sshfs", "rw,user_id=0,group_id=0", true},  // the kernel keeps its locks
+      {"fuse.glusterfs", "rw,user_id=0,group_id=0,allow_other", false},
   };
   for (const Case& c : cases) EXPECT_EQ(MountKeepsLocksLocal(c.fsType, c.options), c.local) << c.options;
 
