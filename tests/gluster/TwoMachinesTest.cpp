@@ -232,6 +232,8 @@ TEST(TwoMachines, MountsThatKeepLocksLocalRefuseDenyingOpens) {
       std::string why = host_faults::EnterPrivateMountNamespace();
       if (why.empty()) why = host_faults::ShowMountInfo(line);
       if (!why.empty()) return why;
+      // A leak check at exit walks /proc/<pid>, which the faked /proc lacks.
+      setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
       EXPECT_EQ(RunStation({"claim", FileOn(1, "LOCAL.DAT"), "alice"}).status != 0, c.refused);
       EXPECT_EQ(RunStation({"list", FileOn(1, "LOCAL.DAT")}).status, 0);
       return std::string();

@@ -2,6 +2,7 @@
 // made for real in the calling process.
 #include "support/HostFaults.h"
 
+#include <dirent.h>
 #include <linux/capability.h>
 #include <sched.h>
 #include <signal.h>
@@ -13,6 +14,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -28,6 +30,21 @@ bool WriteText(const std::string& path, const std::string& text) {
   file << text;
   file.close();
   return bool(file);
+}
+
+// Links every entry of from, but those left out, into the directory to.
+bool LinkEntries(const std::string& from, const std::string& to, std::initializer_list<std::string_view> leftOut) {
+  DIR* dir = opendir(from.c_str());
+  if (!dir) return false;
+  bool linked = true;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == ".." || std::find(leftOut.begin(), leftOut.end(), name) != leftOut.end()) continue;
+    const std::string target = from + "/" + entry->d_name;
+    if (symlink(target.c_str(), (to + "/" + entry->d_name).c_str()) != 0) linked = false;
+  }
+  closedir(dir);
+  return linked;
 }
 
 // The flags a remount must keep: inside a user namespace the kernel refuses
@@ -90,9 +107,17 @@ std::string MountReadOnly(const std::string& directory) {
   return "";
 }
 
+// Every other entry of /proc, and of each reader's own /proc/self, stays
+// reachable through links into a real proc mounted below the tmpfs: programs
+// started from here (a sanitizer's runtime reads its maps at start, the host
+// finds its executable) see a working /proc but for the mount table.
 std::string ShowMountInfo(const std::string& text) {
   if (mount("kvproc", "/proc", "tmpfs", 0, "mode=0755") != 0) return Failed("tmpfs over /proc");
+  if (mkdir("/proc/.real", 0555) != 0 || mount("proc", "/proc/.real", "proc", 0, nullptr) != 0)
+    return Failed("proc below the tmpfs");
+  if (!LinkEntries("/proc/.real", "/proc", {"self", "thread-self"})) return Failed("links into /proc");
   if (mkdir("/proc/self", 0755) != 0) return Failed("mkdir /proc/self");
+  if (!LinkEntries("/proc/.real/self", "/proc/self", {"mountinfo"})) return Failed("links into /proc/self");
   if (!WriteText("/proc/self/mountinfo", text)) return "cannot write the mount table";
   return "";
 }
