@@ -216,7 +216,7 @@ void DosExit(int code) {
   std::abort();  // a backend's Exit never returns
 }
 
-void DosIdle() { machine.backend->Idle(); }
+void DosIdle(ClockWait until) { machine.backend->Idle(until); }
 
 void HostCtrlBreak() {
   InterruptFrame frame;

@@ -45,6 +45,22 @@ int64_t MonotonicNs() {
 }
 int64_t NowMs() { return MonotonicNs() / 1000000; }
 
+int CeilMs(int64_t ns) { return int((ns + 999999) / 1000000); }
+
+int MsToNextTick() {
+  int64_t now = MonotonicNs();
+  return CeilMs((now / TickNs + 1) * TickNs - now);
+}
+
+// The wait ends just after the local time's second turns: the margin covers
+// the drift between the clock that times the wait and the one that is read.
+int MsToNextSecond() {
+  constexpr int MarginMs = 2;
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return CeilMs(1000000000 - now.tv_nsec) + MarginMs;
+}
+
 int EscDelayMs() {
   const char* text = std::getenv("ESCDELAY");
   if (text == nullptr || *text == '\0') return DefaultEscDelayMs;
@@ -146,15 +162,17 @@ class TerminalBackend final : public HostBackend {
     return 0;
   }
 
-  void Idle() override {
+  // A loop that waits for the clock never spins: between readings it gives
+  // up the processor until the reading it waits for can have changed (the
+  // next whole second for a wait on seconds; at most the next clock tick,
+  // 1/18 s, where the host cannot tell) or until a key arrives.
+  void Idle(ClockWait until) override {
     ServiceSignals();
     presenter_.Flush();
     TerminateIfAsked();
     // A key already waiting does not end the wait: a caller that waits for the
     // clock with keys unread (the status display's pass) would spin.
-    int64_t now = MonotonicNs();
-    int64_t untilTick = (now / TickNs + 1) * TickNs - now;
-    int timeout = int((untilTick + 999999) / 1000000);
+    int timeout = until == ClockWait::Second ? MsToNextSecond() : MsToNextTick();
     int escape = MsUntil(decoder_.Deadline());
     Pump(escape >= 0 ? std::min(timeout, escape) : timeout);
     TerminateIfAsked();

@@ -158,6 +158,13 @@ TEST(TerminalEndToEnd, IdleWaitsForClockTicksUntilAKeyArrives) {
   EXPECT_TRUE(term.WaitForRows({"Keys: 1177 2D78"}, 10));
 }
 
+TEST(TerminalEndToEnd, AWaitOnSecondsWakesOnlyOnceTheSecondHasTurned) {
+  PtyTerminal term(Options());
+  ASSERT_TRUE(term.WaitForRows({"Keys:"}, 10));
+  term.Send("s");
+  EXPECT_TRUE(term.WaitForRows({"Seconds: waits 2, early 0"}, 15));
+}
+
 TEST(TerminalEndToEnd, CtrlCAndSigintAreCtrlBreakAndNoKey) {
   PtyTerminal term(Options());
   ASSERT_TRUE(term.WaitForRows({"Keys:", "Breaks: 0"}, 10));
