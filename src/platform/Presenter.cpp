@@ -11,7 +11,8 @@
 #include "platform/FlushMarker.h"
 #include "platform/Glyphs.h"
 
-Presenter::Presenter(bool utf8, int ttyFd, bool marker) : utf8_(utf8), tty_(ttyFd), marker_(marker) {
+Presenter::Presenter(bool utf8, int ttyFd, int cursesFd, bool marker)
+    : utf8_(utf8), tty_(ttyFd), curses_(cursesFd), marker_(marker) {
   int colours = tigetnum("colors");
   int pairs = tigetnum("pairs");
   if (has_colors() && colours >= 8 && pairs >= 64) {
@@ -73,14 +74,29 @@ void Presenter::Flush() {
     if (changed || cursor != shownCursor_) PlaceCursor(row, column);
     shownCursor_ = cursor;
   }
-  if (marker_) {
-    for (size_t done = 0; done < FlushMarker.size();) {
-      ssize_t written = write(tty_, FlushMarker.data() + done, FlushMarker.size() - done);
-      if (written < 0 && errno == EINTR) continue;
-      if (written <= 0) break;
-      done += size_t(written);
+  Send(marker_ ? FlushMarker : std::string_view());
+}
+
+void Presenter::Send(std::string_view extra) {
+  if (cursesWrote_) {
+    // Curses has finished writing: a read that does not fill the buffer
+    // has emptied the pipe.
+    char buffer[16384];
+    for (ssize_t count = ssize_t(sizeof buffer); count == ssize_t(sizeof buffer);) {
+      count = read(curses_, buffer, sizeof buffer);
+      if (count > 0) pending_.append(buffer, size_t(count));
+      if (count < 0 && errno == EINTR) count = ssize_t(sizeof buffer);
     }
+    cursesWrote_ = false;
   }
+  pending_.append(extra);
+  for (size_t done = 0; done < pending_.size();) {
+    ssize_t written = write(tty_, pending_.data() + done, pending_.size() - done);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) break;  // the terminal is gone
+    done += size_t(written);
+  }
+  pending_.clear();
 }
 
 void Presenter::ShowNotice() {
@@ -127,6 +143,7 @@ void Presenter::PlaceCursor(uint8_t row, uint8_t column) {
 }
 
 void Presenter::Update() {
+  cursesWrote_ = true;
   wnoutrefresh(stdscr);
   doupdate();
 }

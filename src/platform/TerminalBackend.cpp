@@ -1,6 +1,7 @@
 // The terminal backend: curses shows the screen, the keyboard is read as raw
 // bytes and decoded here, and signals are acted on from the program's thread.
 #include <curses.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -117,9 +118,10 @@ bool QueryCursor(const std::string& query, int* row, int* col, std::string* type
 
 class TerminalBackend final : public HostBackend {
  public:
-  TerminalBackend(const termios& shell, bool utf8, bool flushMarker)
+  TerminalBackend(const termios& shell, const termios& program, int cursesFd, bool utf8, bool flushMarker)
       : shell_(shell),
-        presenter_(utf8, Screen, flushMarker),
+        program_(program),
+        presenter_(utf8, Screen, cursesFd, flushMarker),
         decoder_(utf8, EscDelayMs()),
         virtualConsole_(IsVirtualConsole()) {}
 
@@ -194,6 +196,7 @@ class TerminalBackend final : public HostBackend {
     ServiceSignals();
     presenter_.Flush();
     beep();
+    presenter_.Relay();
   }
 
   void ToneLength(uint16_t) override {}
@@ -208,6 +211,7 @@ class TerminalBackend final : public HostBackend {
   void GiveBack() {
     if (!active_) return;
     endwin();
+    presenter_.Relay();
     tcflush(Tty, TCIFLUSH);
     tcsetattr(Tty, TCSANOW, &shell_);
     active_ = false;
@@ -221,7 +225,7 @@ class TerminalBackend final : public HostBackend {
   void ServiceSignals() {
     SignalNotes notes = TakeSignalNotes();
     if (notes.continued) {  // stopped by someone else: our modes may be gone
-      reset_prog_mode();
+      tcsetattr(Tty, TCSANOW, &program_);
       presenter_.RepaintAll();
     }
     if (notes.resized) presenter_.Resized();
@@ -236,9 +240,10 @@ class TerminalBackend final : public HostBackend {
 
   void Suspend() {
     endwin();
+    presenter_.Relay();
     tcsetattr(Tty, TCSANOW, &shell_);
     StopProcess();
-    reset_prog_mode();
+    tcsetattr(Tty, TCSANOW, &program_);
     presenter_.Resized();  // the size may have changed meanwhile
     presenter_.Flush();
   }
@@ -285,6 +290,7 @@ class TerminalBackend final : public HostBackend {
   }
 
   termios shell_;
+  termios program_;
   Presenter presenter_;
   KeyDecoder decoder_;
   bool virtualConsole_;
@@ -297,6 +303,27 @@ std::optional<TerminalBackend> backend;
 
 void GiveBackAtExit() {
   if (backend) backend->GiveBack();
+}
+
+// Curses cannot ask a pipe for the terminal's size, so while it starts it is
+// told through LINES and COLUMNS (as a user may tell it), then they are put back.
+bool StartCurses(const char* term, FILE* output) {
+  winsize size{};
+  bool known = ioctl(Screen, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0;
+  std::optional<std::string> saved[2];
+  const char* names[2] = {"LINES", "COLUMNS"};
+  for (int i = 0; i < 2; ++i) {
+    if (const char* value = std::getenv(names[i])) saved[i] = value;
+    if (known) setenv(names[i], std::to_string(i == 0 ? size.ws_row : size.ws_col).c_str(), 1);
+  }
+  bool started = newterm(term, output, stdin) != nullptr;
+  for (int i = 0; i < 2; ++i) {
+    if (saved[i])
+      setenv(names[i], saved[i]->c_str(), 1);
+    else
+      unsetenv(names[i]);
+  }
+  return started;
 }
 
 bool Fail(const std::string& why) {
@@ -328,26 +355,41 @@ bool TerminalStart() {
   int row = 1, col = 1;
   std::string typed;
   QueryCursor(info.cursorQuery, &row, &col, &typed);
-  tcsetattr(Tty, TCSANOW, &shell);  // curses notes these as the modes to give back
+
+  // Curses writes into a pipe that each flush empties to the terminal (see
+  // Presenter.h); the terminal's modes are ours to set. The pipe is made
+  // large enough for any update of the whole screen many times over.
+  int relay[2];
+  if (pipe2(relay, O_CLOEXEC) != 0) {
+    sigprocmask(SIG_SETMASK, &unheld, nullptr);
+    tcsetattr(Tty, TCSANOW, &shell);
+    return Fail("no pipe for the screen's output");
+  }
+  fcntl(relay[1], F_SETPIPE_SZ, 1 << 20);
+  fcntl(relay[0], F_SETFL, O_NONBLOCK);
+  FILE* cursesOutput = fdopen(relay[1], "w");
 
   std::string previousLocale = std::setlocale(LC_CTYPE, nullptr);
   std::setlocale(LC_CTYPE, "");
-  if (newterm(term, stdout, stdin) == nullptr) {
+  bool started = cursesOutput != nullptr && StartCurses(term, cursesOutput);
+  if (!started) {
     std::setlocale(LC_CTYPE, previousLocale.c_str());
+    if (cursesOutput != nullptr) std::fclose(cursesOutput); else close(relay[1]);
+    close(relay[0]);
+    tcsetattr(Tty, TCSANOW, &shell);
     sigprocmask(SIG_SETMASK, &unheld, nullptr);
     return Fail(std::string("the terminal type \"") + term + "\" cannot be used");
   }
+  // Curses's own notion of the modes (its calls to set them fail on the pipe).
   raw();
   noecho();
   nonl();
   typeahead(-1);  // we read the keyboard ourselves; never cut an update short
-  tcsetattr(Tty, TCSANOW, &program);
-  def_prog_mode();
 
   InstallTerminalSignals(Tty, shell, TerminalRestoreBytes());
   sigprocmask(SIG_SETMASK, &unheld, nullptr);
   const char* marker = std::getenv(FlushMarkerVariable.data());
-  backend.emplace(shell, Utf8Locale(), marker != nullptr && std::strcmp(marker, "1") == 0);
+  backend.emplace(shell, program, relay[0], Utf8Locale(), marker != nullptr && std::strcmp(marker, "1") == 0);
   std::atexit(GiveBackAtExit);
 
   MachineConfig config;
