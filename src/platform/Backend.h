@@ -38,6 +38,10 @@ HostBackend* HostActiveBackend();
 const uint8_t* HostVisibleScreen();
 // The BIOS cursor position (row 25 or beyond: hidden).
 void HostCursor(uint8_t* row, uint8_t* col);
+// Where the terminal says its cursor was left when the program started: it
+// becomes the BIOS cursor unless the program has placed the cursor or set
+// a mode since.
+void HostTerminalCursor(uint8_t row, uint8_t col);
 // True when the visible adapter is monochrome (mode 7).
 bool HostMonochrome();
 

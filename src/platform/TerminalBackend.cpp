@@ -24,6 +24,7 @@
 #include <string>
 
 #include "platform/Backend.h"
+#include "platform/CursorReply.h"
 #include "platform/FlushMarker.h"
 #include "platform/KeyDecoder.h"
 #include "platform/Presenter.h"
@@ -37,7 +38,6 @@ constexpr int Tty = STDIN_FILENO;
 constexpr int Screen = STDOUT_FILENO;
 constexpr int64_t TickNs = 65536LL * 1000000000 / 1193182;  // the PC timer's 18.2 Hz
 constexpr int DefaultEscDelayMs = 25;
-constexpr int CursorReplyMs = 200;
 
 int64_t MonotonicNs() {
   timespec now{};
@@ -92,30 +92,6 @@ bool IsVirtualConsole() {
 #endif
 }
 
-// Asks where the terminal's cursor is (terminal in program modes). Bytes that
-// are not the answer were typed ahead and go to `typed`.
-bool QueryCursor(const std::string& query, int* row, int* col, std::string* typed) {
-  if (query.empty() || write(Screen, query.data(), query.size()) != ssize_t(query.size())) return false;
-  std::string reply;
-  int64_t deadline = NowMs() + CursorReplyMs;
-  for (int64_t now = NowMs(); now < deadline; now = NowMs()) {
-    pollfd input{Tty, POLLIN, 0};
-    if (poll(&input, 1, int(deadline - now)) <= 0) continue;
-    char buffer[64];
-    ssize_t count = read(Tty, buffer, sizeof buffer);
-    if (count <= 0) break;
-    reply.append(buffer, size_t(count));
-    size_t start = reply.rfind("\x1b[");
-    if (start == std::string::npos || reply.back() != 'R') continue;
-    if (std::sscanf(reply.c_str() + start, "\x1b[%d;%dR", row, col) == 2) {
-      *typed = reply.substr(0, start);
-      return true;
-    }
-  }
-  *typed = reply;
-  return false;
-}
-
 class TerminalBackend final : public HostBackend {
  public:
   TerminalBackend(const termios& shell, const termios& program, int cursesFd, bool utf8, bool flushMarker)
@@ -123,12 +99,17 @@ class TerminalBackend final : public HostBackend {
         program_(program),
         presenter_(utf8, Screen, cursesFd, flushMarker),
         decoder_(utf8, EscDelayMs()),
+        reply_(EscDelayMs()),
         virtualConsole_(IsVirtualConsole()) {}
 
   bool Colour() const { return presenter_.Colour(); }
 
-  // Keys typed before we took the terminal over.
-  void TypedAhead(const std::string& bytes) { Decode(bytes.data(), bytes.size()); }
+  // Asks where the terminal's cursor is. The answer is taken from the input
+  // when it comes; until then the BIOS cursor stays at the top-left corner.
+  void QueryCursor(const std::string& query) {
+    if (query.empty() || write(Screen, query.data(), query.size()) != ssize_t(query.size())) return;
+    reply_.Expect();
+  }
 
   bool KeyAvailable() override {
     ServiceSignals();
@@ -150,7 +131,7 @@ class TerminalBackend final : public HostBackend {
       }
       presenter_.Flush();
       TerminateIfAsked();
-      Pump(MsUntil(decoder_.Deadline()));
+      Pump(MsUntil(InputDeadline()));
     }
   }
 
@@ -175,7 +156,7 @@ class TerminalBackend final : public HostBackend {
     // A key already waiting does not end the wait: a caller that waits for the
     // clock with keys unread (the status display's pass) would spin.
     int timeout = until == ClockWait::Second ? MsToNextSecond() : MsToNextTick();
-    int escape = MsUntil(decoder_.Deadline());
+    int escape = MsUntil(InputDeadline());
     Pump(escape >= 0 ? std::min(timeout, escape) : timeout);
     TerminateIfAsked();
   }
@@ -218,6 +199,12 @@ class TerminalBackend final : public HostBackend {
   }
 
  private:
+  // When bytes held back must be decoded; -1 with none.
+  int64_t InputDeadline() const {
+    int64_t decoder = decoder_.Deadline(), reply = reply_.Deadline();
+    return decoder < 0 ? reply : reply < 0 ? decoder : std::min(decoder, reply);
+  }
+
   static int MsUntil(int64_t deadlineMs) {
     return deadlineMs < 0 ? -1 : int(std::max<int64_t>(0, deadlineMs - NowMs()));
   }
@@ -259,11 +246,14 @@ class TerminalBackend final : public HostBackend {
       DrainSignalWake();
       ServiceSignals();
     }
+    int64_t since = 0;
+    std::string held = reply_.Release(NowMs(), &since);
+    Decode(held, since);
     if (ready > 0 && fds[0].revents != 0) {
       char buffer[256];
       ssize_t count = read(Tty, buffer, sizeof buffer);
       if (count > 0)
-        Decode(buffer, size_t(count));
+        Filter(buffer, size_t(count));
       else if ((count < 0 && errno != EINTR && errno != EAGAIN) || (count == 0 && (fds[0].revents & POLLHUP)))
         hungUp_ = true;  // the terminal is gone
     }
@@ -272,10 +262,19 @@ class TerminalBackend final : public HostBackend {
     Deliver(events);
   }
 
-  void Decode(const char* bytes, size_t count) {
-    std::vector<KeyEvent> events;
+  // Takes the cursor's position out of the bytes, then decodes the rest.
+  void Filter(const char* bytes, size_t count) {
     int64_t now = NowMs();
-    for (size_t i = 0; i < count; ++i) decoder_.Feed(uint8_t(bytes[i]), now, events);
+    std::string keys;
+    reply_.Feed(bytes, count, now, keys);
+    int row = 0, col = 0;
+    if (reply_.TakeAnswer(&row, &col)) HostTerminalCursor(uint8_t(std::clamp(row - 1, 0, 24)), uint8_t(std::clamp(col - 1, 0, 79)));
+    Decode(keys, now);
+  }
+
+  void Decode(const std::string& bytes, int64_t arrivedMs) {
+    std::vector<KeyEvent> events;
+    for (char byte : bytes) decoder_.Feed(uint8_t(byte), arrivedMs, events);
     Deliver(events);
   }
 
@@ -293,6 +292,7 @@ class TerminalBackend final : public HostBackend {
   termios program_;
   Presenter presenter_;
   KeyDecoder decoder_;
+  CursorReplyFilter reply_;
   bool virtualConsole_;
   std::deque<uint16_t> keys_;
   bool active_ = true;
@@ -352,9 +352,6 @@ bool TerminalStart() {
 
   termios program = ProgramModes(shell);
   tcsetattr(Tty, TCSANOW, &program);
-  int row = 1, col = 1;
-  std::string typed;
-  QueryCursor(info.cursorQuery, &row, &col, &typed);
 
   // Curses writes into a pipe that each flush empties to the terminal (see
   // Presenter.h); the terminal's modes are ours to set. The pipe is made
@@ -397,9 +394,8 @@ bool TerminalStart() {
   config.monoAdapter = !config.colourAdapter;
   config.startMode = config.colourAdapter ? 3 : 7;
   config.multitasker = false;
-  config.cursorRow = uint8_t(std::clamp(row - 1, 0, 24));
-  config.cursorCol = uint8_t(std::clamp(col - 1, 0, 79));
   HostStartMachine(config, &*backend);
-  backend->TypedAhead(typed);
+  // In our modes for good, so the answer is neither echoed nor held in a line.
+  backend->QueryCursor(info.cursorQuery);
   return true;
 }

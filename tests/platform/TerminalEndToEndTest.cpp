@@ -107,13 +107,31 @@ TEST(TerminalEndToEnd, UsesTheAlternateScreenAndHidesTheCursorAtRow25) {
 }
 
 TEST(TerminalEndToEnd, StartsWithTheCursorWhereTheTerminalLeftItClamped) {
+  // The fixture reads the start cursor after a key sent once the query has
+  // been answered (the answer went out before the first flush was read).
   PtyTerminal left(Options({"--cursor", "8,13"}));
+  ASSERT_TRUE(left.WaitForFlush());
+  left.Send("x");
   EXPECT_TRUE(left.WaitForText(7, 2, "Start cursor 07,0C"));
   PtyOptions large = Options({"--cursor", "30,95"});
   large.rows = 32;
   large.columns = 100;
   PtyTerminal beyond(large);
+  ASSERT_TRUE(beyond.WaitForFlush());
+  beyond.Send("x");
   EXPECT_TRUE(beyond.WaitForText(7, 2, "Start cursor 18,4F"));
+}
+
+TEST(TerminalEndToEnd, ATerminalThatNeverAnswersGetsTheScreenAndALateAnswerIsNoKey) {
+  PtyOptions silent = Options();
+  silent.answers = false;
+  PtyTerminal term(silent);
+  ASSERT_TRUE(term.WaitForRows({"", FrameTop}));
+  EXPECT_TRUE(term.WaitForText(7, 2, "Start cursor 00,00"));
+  // The answer, split as a slow line may deliver it, between two keys.
+  term.Send("a\x1b[8;");
+  term.Send("13Rb");
+  EXPECT_TRUE(term.WaitForRows({"Keys: 1E61 3062"}, 10));
 }
 
 TEST(TerminalEndToEnd, DeliversBiosKeyCodes) {
