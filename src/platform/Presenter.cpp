@@ -5,14 +5,16 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "platform/Backend.h"
 #include "platform/FlushMarker.h"
 #include "platform/Glyphs.h"
+#include "platform/SizeNotice.h"
 
 Presenter::Presenter(bool utf8, int ttyFd, int cursesFd, bool marker)
-    : utf8_(utf8), tty_(ttyFd), curses_(cursesFd), marker_(marker) {
+    : utf8_(utf8), tty_(ttyFd), curses_(cursesFd), marker_(marker), resizeTool_(ResizeToolOnPath()) {
   int colours = tigetnum("colors");
   int pairs = tigetnum("pairs");
   if (has_colors() && colours >= 8 && pairs >= 64) {
@@ -100,13 +102,13 @@ void Presenter::Send(std::string_view extra) {
 }
 
 void Presenter::ShowNotice() {
-  char text[100];
-  std::snprintf(text, sizeof text, "The screen needs a terminal of %dx%d; this one is %dx%d", Columns, Rows, COLS, LINES);
   attr_set(A_NORMAL, PairOf(7, 0), nullptr);
   erase();
-  mvaddnstr(0, 0, text, COLS);
-  curs_set(0);
-  leaveok(stdscr, TRUE);
+  std::vector<std::string> lines = SizeNoticeLines(COLS, LINES, resizeTool_);
+  for (int row = 0; row < int(lines.size()) && row < LINES; ++row) mvaddnstr(row, 0, lines[row].c_str(), COLS);
+  bool parked = !HideCursor();
+  leaveok(stdscr, !parked);
+  if (parked) move(LINES - 1, COLS - 1);
   Update();
   noticeShown_ = true;
   shownValid_ = false;  // the screen comes back whole
@@ -133,13 +135,21 @@ void Presenter::DrawCell(int row, int column, uint8_t character, uint8_t attribu
   }
 }
 
+// Where the terminal cannot hide the cursor, it waits in the bottom-right
+// corner instead, out of the way as the hidden cursor was on the PC.
+bool Presenter::HideCursor() { return curs_set(0) != ERR; }
+
 void Presenter::PlaceCursor(uint8_t row, uint8_t column) {
-  bool visible = row < Rows && column < Columns;
-  if (!visible) curs_set(0);
-  leaveok(stdscr, !visible);
-  if (visible) move(row, column);
+  bool shown = row < Rows && column < Columns;
+  bool parked = !shown && !HideCursor();
+  if (parked) {
+    row = Rows - 1;
+    column = Columns - 1;
+  }
+  leaveok(stdscr, !shown && !parked);
+  if (shown || parked) move(row, column);
   Update();
-  if (visible) curs_set(1);
+  if (shown) curs_set(1);
 }
 
 void Presenter::Update() {

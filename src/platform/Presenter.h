@@ -39,6 +39,7 @@ class Presenter {
   void DrawCell(int row, int column, uint8_t character, uint8_t attribute, TerminalColours colours);
   short PairOf(uint8_t foreground, uint8_t background) const;
   void PlaceCursor(uint8_t row, uint8_t column);
+  bool HideCursor();  // false where the terminal cannot
   void Update();
   // Sends what curses has written since, with `extra` after it, in one write.
   void Send(std::string_view extra);
@@ -47,6 +48,7 @@ class Presenter {
   int tty_;
   int curses_;
   bool marker_;
+  bool resizeTool_;  // the notice may name xterm's resize
   bool cursesWrote_ = false;
   std::string pending_;  // kept to keep its capacity
   TerminalColours colours_ = TerminalColours::Monochrome;
