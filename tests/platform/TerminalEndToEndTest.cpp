@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "support/PtyTerminal.h"
@@ -166,6 +167,33 @@ TEST(TerminalEndToEnd, AFlushSendsOnlyWhatChanged) {
   std::string sent = term.Output().substr(before);
   EXPECT_EQ(sent.find("┌"), std::string::npos) << "the unchanged frame was sent again";
   EXPECT_LT(sent.size(), 100u);
+}
+
+TEST(TerminalEndToEnd, EachFlushGoesToTheTerminalInOneWrite) {
+  const std::string strace = "/usr/bin/strace";
+  if (access(strace.c_str(), X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+  char directory[] = "/tmp/kv-writes-XXXXXX";
+  ASSERT_NE(mkdtemp(directory), nullptr);
+  const std::string trace = std::string(directory) + "/trace";
+  PtyOptions options = Options();
+  options.args = {strace, "-qq", "-e", "trace=write", "-e", "signal=none", "-o", trace, "--", Fixture};
+  PtyTerminal term(options);
+  ASSERT_TRUE(term.WaitForRows({"", FrameTop}));
+  term.Send("x");
+  ASSERT_TRUE(term.WaitForRows({"Keys: 2D78"}, 10));
+  term.Send("c");  // the screen and a cursor jump in one flush
+  ASSERT_TRUE(term.WaitFor("the cursor at 12,5", [&] { return term.CursorRow() == 12 && term.CursorColumn() == 5; }));
+  term.Send("q");
+  int status = 0;
+  ASSERT_TRUE(term.WaitForExit(&status));
+
+  std::ifstream lines(trace);
+  int writes = 0;
+  for (std::string line; std::getline(lines, line);) writes += line.rfind("write(1,", 0) == 0;
+  std::filesystem::remove_all(directory);
+  // Besides the flushes: the cursor query at the start and the screen given back at the end.
+  EXPECT_EQ(writes, term.Flushes() + 2);
+  EXPECT_GE(term.Flushes(), 3);
 }
 
 TEST(TerminalEndToEnd, TheBellRingsOnceTheScreenIsShown) {
