@@ -1,6 +1,7 @@
 #include "platform/Presenter.h"
 
 #include <curses.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -95,6 +96,11 @@ void Presenter::Send(std::string_view extra) {
   for (size_t done = 0; done < pending_.size();) {
     ssize_t written = write(tty_, pending_.data() + done, pending_.size() - done);
     if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && errno == EAGAIN) {  // someone made the terminal non-blocking
+      pollfd ready{tty_, POLLOUT, 0};
+      poll(&ready, 1, -1);
+      continue;
+    }
     if (written <= 0) break;  // the terminal is gone
     done += size_t(written);
   }

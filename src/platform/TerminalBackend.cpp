@@ -358,8 +358,8 @@ bool TerminalStart() {
   // large enough for any update of the whole screen many times over.
   int relay[2];
   if (pipe2(relay, O_CLOEXEC) != 0) {
-    sigprocmask(SIG_SETMASK, &unheld, nullptr);
     tcsetattr(Tty, TCSANOW, &shell);
+    sigprocmask(SIG_SETMASK, &unheld, nullptr);
     return Fail("no pipe for the screen's output");
   }
   fcntl(relay[1], F_SETPIPE_SZ, 1 << 20);
