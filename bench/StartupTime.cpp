@@ -20,7 +20,8 @@ constexpr int Runs = 9;
 // Medians of the code before the first screen stopped waiting for the
 // answer, measured 2026-12-31.
 constexpr const char* AnsweringBaseline = "median 5.1 ms (4.6 to 5.4 ms), 2026-12-31";
-constexpr const char* SilentBaseline = "median 206.0 ms (204.9 to 206.4 ms): it waited 200 ms for the answer, 2026-12-31";
+constexpr const char* SilentBaseline =
+    "median 206.0 ms (204.9 to 206.4 ms): it waited 200 ms for the answer, 2026-12-31";
 
 struct Spread {
   double median, least, most;

@@ -202,8 +202,8 @@ int main() {
                RefreshBaseline);
   PrintAgainst("the first screen with the terminal's set-up", Figure(first, writes, counted), "1 write",
                FirstScreenBaseline);
-  PrintAgainst("a full redraw of the main screen (SIGCONT, as after Ctrl-Z and fg)", Figure(menuRedraw, writes, counted),
-               "1 write", MenuRedrawBaseline);
+  PrintAgainst("a full redraw of the main screen (SIGCONT, as after Ctrl-Z and fg)",
+               Figure(menuRedraw, writes, counted), "1 write", MenuRedrawBaseline);
   PrintAgainst("the Status display's first screen (two flushes: frame, then the file's page)",
                Figure(status, writes, counted), "2 writes", StatusScreenBaseline);
   PrintAgainst("a full redraw of the Status display", Figure(statusRedraw, writes, counted), "1 write",

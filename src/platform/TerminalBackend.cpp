@@ -268,7 +268,8 @@ class TerminalBackend final : public HostBackend {
     std::string keys;
     reply_.Feed(bytes, count, now, keys);
     int row = 0, col = 0;
-    if (reply_.TakeAnswer(&row, &col)) HostTerminalCursor(uint8_t(std::clamp(row - 1, 0, 24)), uint8_t(std::clamp(col - 1, 0, 79)));
+    if (reply_.TakeAnswer(&row, &col))
+      HostTerminalCursor(uint8_t(std::clamp(row - 1, 0, 24)), uint8_t(std::clamp(col - 1, 0, 79)));
     Decode(keys, now);
   }
 

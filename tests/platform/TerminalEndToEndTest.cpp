@@ -115,7 +115,8 @@ TEST(TerminalEndToEnd, ATerminalThatCannotHideTheCursorHasItParkedInTheCorner) {
   ASSERT_TRUE(term.WaitForRows({"", FrameTop}));
   EXPECT_TRUE(term.WaitFor("the cursor parked at 24,79", parked));
   term.Send("c");
-  ASSERT_TRUE(term.WaitFor("the cursor shown at 12,5", [&] { return term.CursorRow() == 12 && term.CursorColumn() == 5; }));
+  ASSERT_TRUE(
+      term.WaitFor("the cursor shown at 12,5", [&] { return term.CursorRow() == 12 && term.CursorColumn() == 5; }));
   term.Send("h");
   EXPECT_TRUE(term.WaitFor("the cursor parked again", parked));
 }
