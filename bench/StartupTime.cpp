@@ -1,11 +1,12 @@
 // Figure (d): the time from starting kvusers on a pseudo-terminal (fork and
 // exec) to the flush that completes its main screen, median of several runs,
-// beside the time the same program takes to start and end when it only
-// prints its version.
+// with a terminal that answers the cursor-position query and with one that
+// never does.
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
+#include "Baseline.h"
 #include "BenchSupport.h"
 #include "PtyBench.h"
 
@@ -15,6 +16,12 @@ using namespace bench;
 using namespace std::chrono;
 
 constexpr int Runs = 9;
+
+// Medians of the code before the first screen stopped waiting for the
+// answer, measured 2026-12-31.
+constexpr const char* AnsweringBaseline = "median 5.1 ms (4.6 to 5.4 ms), 2026-12-31";
+constexpr const char* SilentBaseline =
+    "median 206.0 ms (204.9 to 206.4 ms): it waited 200 ms for the answer, 2026-12-31";
 
 struct Spread {
   double median, least, most;
@@ -30,20 +37,12 @@ std::string Milliseconds(const Spread& spread) {
                 spread.most * 1000, Runs);
 }
 
-double TimeToMainScreen(const std::string& program) {
+double TimeToMainScreen(const std::string& program, bool answers) {
+  PtyOptions options = KvusersOptions(program, true);
+  options.answers = answers;
   const auto start = steady_clock::now();
-  PtyTerminal term(KvusersOptions(program, true));
-  if (auto shown = term.WaitForText(1, 2, "Add"); !shown) Fail("the main screen did not appear", shown);
-  return SecondsSince(start);
-}
-
-double TimeToVersion(const std::string& program) {
-  const auto start = steady_clock::now();
-  PtyOptions options = KvusersOptions(program, false);
-  options.args.push_back("--version");
   PtyTerminal term(options);
-  int status = 0;
-  if (auto ended = term.WaitForExit(&status); !ended) Fail("kvusers --version did not end", ended);
+  if (auto shown = term.WaitForText(1, 2, "Add"); !shown) Fail("the main screen did not appear", shown);
   return SecondsSince(start);
 }
 
@@ -54,13 +53,12 @@ int main() {
   Installation install(scratch.path);
   WriteUserFile(install.userFile, Records(1001, MaxRecordCount, 40));
 
-  std::printf("(d) Time from start to the first full screen\n");
-  std::vector<double> screen, version;
-  for (int run = 0; run < Runs; ++run) {
-    screen.push_back(TimeToMainScreen(install.program));
-    version.push_back(TimeToVersion(install.program));
+  std::printf("(d) Time from start (fork and exec) to the main screen's first flush\n");
+  for (bool answers : {true, false}) {
+    std::vector<double> times;
+    for (int run = 0; run < Runs; ++run) times.push_back(TimeToMainScreen(install.program, answers));
+    PrintAgainst(answers ? "a terminal that answers the cursor query" : "a terminal that never answers it",
+                 Milliseconds(SpreadOf(times)), "under 20 ms", answers ? AnsweringBaseline : SilentBaseline);
   }
-  PrintFigure("fork and exec to the main screen's first flush", Milliseconds(SpreadOf(screen)),
-              "kvusers --version, fork and exec to its end, " + Milliseconds(SpreadOf(version)));
   return 0;
 }

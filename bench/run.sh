@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Prints the cost figures of kvusers, each beside the cost of the plain way:
-#   (a) CPU while it waits, (b) system calls per user-file operation,
-#   (c) bytes sent to the terminal, (d) time to the first full screen.
+# Prints the cost figures of kvusers, each beside its goal and a baseline (or
+# the cost of the plain way):
+#   (a) CPU and wake-ups while it waits, and peak memory, (b) system calls per
+#   user-file operation, (c) bytes and write() calls sent to the terminal,
+#   (d) time to the first full screen.
 # Figures are never judged; this fails only when a benchmark cannot run.
-# Usage: bench/run.sh [BUILD_DIR]   (BENCH_SECONDS shortens the waits of (a), 30 s each)
+# Usage: bench/run.sh [BUILD_DIR]   (BENCH_SECONDS shortens the waits of (a), 60 s each)
 set -uo pipefail
 build=${1:-build}
 programs="$build/bench"
@@ -13,7 +15,7 @@ if [ ! -x "$programs/bench_idle_cpu" ]; then
   exit 1
 fi
 
-echo "kvusers cost figures ($(nproc) processors; BENCH_SECONDS=${BENCH_SECONDS:-30})"
+echo "kvusers cost figures ($(nproc) processors; BENCH_SECONDS=${BENCH_SECONDS:-60})"
 failed=()
 run() {
   echo

@@ -22,7 +22,7 @@ class HostBackend {
   virtual bool KeyAvailable() = 0;    // never blocks
   virtual uint16_t ReadKey() = 0;     // blocks until a key is there
   virtual uint8_t ShiftFlags() = 0;
-  virtual void Idle() = 0;            // until the next clock tick or a key
+  virtual void Idle(ClockWait until) = 0;  // until the reading can have changed, or a key
   virtual void GetTime(DosTime* time) = 0;
   virtual void ToneStart() = 0;       // the speaker was switched on
   virtual void ToneLength(uint16_t units) = 0;
@@ -38,6 +38,10 @@ HostBackend* HostActiveBackend();
 const uint8_t* HostVisibleScreen();
 // The BIOS cursor position (row 25 or beyond: hidden).
 void HostCursor(uint8_t* row, uint8_t* col);
+// Where the terminal says its cursor was left when the program started: it
+// becomes the BIOS cursor unless the program has placed the cursor or set
+// a mode since.
+void HostTerminalCursor(uint8_t row, uint8_t col);
 // True when the visible adapter is monochrome (mode 7).
 bool HostMonochrome();
 

@@ -35,8 +35,12 @@ void DosSetVector(uint8_t number, InterruptVector handler);  // 25h
 [[noreturn]] void DosExit(int code);       // 4Ch: restores the terminal, ends the process
 void DosDisplayString(const char* text);    // 09h: writes the bytes before the "$" to standard output
 
-// Gives up the processor until the next clock tick (1/18 s) or a key.
-void DosIdle();
+// What a loop waiting for the clock compares: the reading changes at every
+// tick (1/18 s), its seconds only at the next whole second.
+enum class ClockWait : uint8_t { Tick, Second };
+// Gives up the processor until the reading the caller waits for can have
+// changed, or until a key arrives.
+void DosIdle(ClockWait until = ClockWait::Tick);
 
 // Drives and directories. Drive numbers: 0 = A for 19h/0Eh, 0 = current, 1 = A for 47h.
 uint8_t DosGetDrive();                                      // 19h

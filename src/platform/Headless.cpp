@@ -44,7 +44,8 @@ class HeadlessBackend final : public HostBackend {
 
   uint8_t ShiftFlags() override { return shiftFlags; }
 
-  void Idle() override {
+  // Whatever the caller waits for, the virtual clock moves on by one tick.
+  void Idle(ClockWait) override {
     RunPending();
     if (script.empty()) Stuck("a wait for the clock");
     ++waits;

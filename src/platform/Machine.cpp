@@ -33,6 +33,7 @@ struct Machine {
   bool shadowInUse = false;
   uint8_t mode = 3;
   uint8_t cursorRow = 0, cursorCol = 0;
+  bool cursorPlaced = false;  // by the program, since the start
   uint8_t retraceBit = 1;
   uint32_t retraceWaits = 0;
   uint8_t speaker = 0;
@@ -77,6 +78,7 @@ void HostStartMachine(const MachineConfig& config, HostBackend* backend) {
   machine.mode = config.startMode;
   machine.cursorRow = config.cursorRow;
   machine.cursorCol = config.cursorCol;
+  machine.cursorPlaced = false;
   machine.retraceBit = 1;
   machine.retraceWaits = 0;
   machine.speaker = 0;
@@ -122,6 +124,12 @@ void HostCursor(uint8_t* row, uint8_t* col) {
   *col = machine.cursorCol;
 }
 
+void HostTerminalCursor(uint8_t row, uint8_t col) {
+  if (machine.cursorPlaced) return;
+  machine.cursorRow = row;
+  machine.cursorCol = col;
+}
+
 bool HostMonochrome() { return !machine.shadowInUse && machine.mode == 7; }
 
 // Ports --------------------------------------------------------------------
@@ -161,6 +169,7 @@ void BiosSetVideoMode(uint8_t mode) {
   machine.mode = mode;
   FillBlank(mode == 7 ? machine.mono : machine.colour);
   machine.cursorRow = machine.cursorCol = 0;
+  machine.cursorPlaced = true;
 }
 
 void BiosReadCursor(uint8_t, uint8_t* row, uint8_t* col) { HostCursor(row, col); }
@@ -168,6 +177,7 @@ void BiosReadCursor(uint8_t, uint8_t* row, uint8_t* col) { HostCursor(row, col);
 void BiosSetCursor(uint8_t, uint8_t row, uint8_t col) {
   machine.cursorRow = row;
   machine.cursorCol = col;
+  machine.cursorPlaced = true;
 }
 
 uint16_t BiosGetVideoBuffer(uint16_t assumedSegment) {
@@ -216,7 +226,7 @@ void DosExit(int code) {
   std::abort();  // a backend's Exit never returns
 }
 
-void DosIdle() { machine.backend->Idle(); }
+void DosIdle(ClockWait until) { machine.backend->Idle(until); }
 
 void HostCtrlBreak() {
   InterruptFrame frame;

@@ -1,17 +1,21 @@
 #include "platform/Presenter.h"
 
 #include <curses.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "platform/Backend.h"
 #include "platform/FlushMarker.h"
 #include "platform/Glyphs.h"
+#include "platform/SizeNotice.h"
 
-Presenter::Presenter(bool utf8, int ttyFd, bool marker) : utf8_(utf8), tty_(ttyFd), marker_(marker) {
+Presenter::Presenter(bool utf8, int ttyFd, int cursesFd, bool marker)
+    : utf8_(utf8), tty_(ttyFd), curses_(cursesFd), marker_(marker), resizeTool_(ResizeToolOnPath()) {
   int colours = tigetnum("colors");
   int pairs = tigetnum("pairs");
   if (has_colors() && colours >= 8 && pairs >= 64) {
@@ -73,24 +77,44 @@ void Presenter::Flush() {
     if (changed || cursor != shownCursor_) PlaceCursor(row, column);
     shownCursor_ = cursor;
   }
-  if (marker_) {
-    for (size_t done = 0; done < FlushMarker.size();) {
-      ssize_t written = write(tty_, FlushMarker.data() + done, FlushMarker.size() - done);
-      if (written < 0 && errno == EINTR) continue;
-      if (written <= 0) break;
-      done += size_t(written);
+  Send(marker_ ? FlushMarker : std::string_view());
+}
+
+void Presenter::Send(std::string_view extra) {
+  if (cursesWrote_) {
+    // Curses has finished writing: a read that does not fill the buffer
+    // has emptied the pipe.
+    char buffer[16384];
+    for (ssize_t count = ssize_t(sizeof buffer); count == ssize_t(sizeof buffer);) {
+      count = read(curses_, buffer, sizeof buffer);
+      if (count > 0) pending_.append(buffer, size_t(count));
+      if (count < 0 && errno == EINTR) count = ssize_t(sizeof buffer);
     }
+    cursesWrote_ = false;
   }
+  pending_.append(extra);
+  for (size_t done = 0; done < pending_.size();) {
+    ssize_t written = write(tty_, pending_.data() + done, pending_.size() - done);
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && errno == EAGAIN) {  // someone made the terminal non-blocking
+      pollfd ready{tty_, POLLOUT, 0};
+      poll(&ready, 1, -1);
+      continue;
+    }
+    if (written <= 0) break;  // the terminal is gone
+    done += size_t(written);
+  }
+  pending_.clear();
 }
 
 void Presenter::ShowNotice() {
-  char text[100];
-  std::snprintf(text, sizeof text, "The screen needs a terminal of %dx%d; this one is %dx%d", Columns, Rows, COLS, LINES);
   attr_set(A_NORMAL, PairOf(7, 0), nullptr);
   erase();
-  mvaddnstr(0, 0, text, COLS);
-  curs_set(0);
-  leaveok(stdscr, TRUE);
+  std::vector<std::string> lines = SizeNoticeLines(COLS, LINES, resizeTool_);
+  for (int row = 0; row < int(lines.size()) && row < LINES; ++row) mvaddnstr(row, 0, lines[row].c_str(), COLS);
+  bool parked = !HideCursor();
+  leaveok(stdscr, !parked);
+  if (parked) move(LINES - 1, COLS - 1);
   Update();
   noticeShown_ = true;
   shownValid_ = false;  // the screen comes back whole
@@ -117,16 +141,25 @@ void Presenter::DrawCell(int row, int column, uint8_t character, uint8_t attribu
   }
 }
 
+// Where the terminal cannot hide the cursor, it waits in the bottom-right
+// corner instead, out of the way as the hidden cursor was on the PC.
+bool Presenter::HideCursor() { return curs_set(0) != ERR; }
+
 void Presenter::PlaceCursor(uint8_t row, uint8_t column) {
-  bool visible = row < Rows && column < Columns;
-  if (!visible) curs_set(0);
-  leaveok(stdscr, !visible);
-  if (visible) move(row, column);
+  bool shown = row < Rows && column < Columns;
+  bool parked = !shown && !HideCursor();
+  if (parked) {
+    row = Rows - 1;
+    column = Columns - 1;
+  }
+  leaveok(stdscr, !shown && !parked);
+  if (shown || parked) move(row, column);
   Update();
-  if (visible) curs_set(1);
+  if (shown) curs_set(1);
 }
 
 void Presenter::Update() {
+  cursesWrote_ = true;
   wnoutrefresh(stdscr);
   doupdate();
 }

@@ -1,6 +1,7 @@
 // The terminal backend: curses shows the screen, the keyboard is read as raw
 // bytes and decoded here, and signals are acted on from the program's thread.
 #include <curses.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -23,6 +24,7 @@
 #include <string>
 
 #include "platform/Backend.h"
+#include "platform/CursorReply.h"
 #include "platform/FlushMarker.h"
 #include "platform/KeyDecoder.h"
 #include "platform/Presenter.h"
@@ -36,7 +38,6 @@ constexpr int Tty = STDIN_FILENO;
 constexpr int Screen = STDOUT_FILENO;
 constexpr int64_t TickNs = 65536LL * 1000000000 / 1193182;  // the PC timer's 18.2 Hz
 constexpr int DefaultEscDelayMs = 25;
-constexpr int CursorReplyMs = 200;
 
 int64_t MonotonicNs() {
   timespec now{};
@@ -44,6 +45,22 @@ int64_t MonotonicNs() {
   return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 int64_t NowMs() { return MonotonicNs() / 1000000; }
+
+int CeilMs(int64_t ns) { return int((ns + 999999) / 1000000); }
+
+int MsToNextTick() {
+  int64_t now = MonotonicNs();
+  return CeilMs((now / TickNs + 1) * TickNs - now);
+}
+
+// The wait ends just after the local time's second turns: the margin covers
+// the drift between the clock that times the wait and the one that is read.
+int MsToNextSecond() {
+  constexpr int MarginMs = 2;
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return CeilMs(1000000000 - now.tv_nsec) + MarginMs;
+}
 
 int EscDelayMs() {
   const char* text = std::getenv("ESCDELAY");
@@ -75,42 +92,24 @@ bool IsVirtualConsole() {
 #endif
 }
 
-// Asks where the terminal's cursor is (terminal in program modes). Bytes that
-// are not the answer were typed ahead and go to `typed`.
-bool QueryCursor(const std::string& query, int* row, int* col, std::string* typed) {
-  if (query.empty() || write(Screen, query.data(), query.size()) != ssize_t(query.size())) return false;
-  std::string reply;
-  int64_t deadline = NowMs() + CursorReplyMs;
-  for (int64_t now = NowMs(); now < deadline; now = NowMs()) {
-    pollfd input{Tty, POLLIN, 0};
-    if (poll(&input, 1, int(deadline - now)) <= 0) continue;
-    char buffer[64];
-    ssize_t count = read(Tty, buffer, sizeof buffer);
-    if (count <= 0) break;
-    reply.append(buffer, size_t(count));
-    size_t start = reply.rfind("\x1b[");
-    if (start == std::string::npos || reply.back() != 'R') continue;
-    if (std::sscanf(reply.c_str() + start, "\x1b[%d;%dR", row, col) == 2) {
-      *typed = reply.substr(0, start);
-      return true;
-    }
-  }
-  *typed = reply;
-  return false;
-}
-
 class TerminalBackend final : public HostBackend {
  public:
-  TerminalBackend(const termios& shell, bool utf8, bool flushMarker)
+  TerminalBackend(const termios& shell, const termios& program, int cursesFd, bool utf8, bool flushMarker)
       : shell_(shell),
-        presenter_(utf8, Screen, flushMarker),
+        program_(program),
+        presenter_(utf8, Screen, cursesFd, flushMarker),
         decoder_(utf8, EscDelayMs()),
+        reply_(EscDelayMs()),
         virtualConsole_(IsVirtualConsole()) {}
 
   bool Colour() const { return presenter_.Colour(); }
 
-  // Keys typed before we took the terminal over.
-  void TypedAhead(const std::string& bytes) { Decode(bytes.data(), bytes.size()); }
+  // Asks where the terminal's cursor is. The answer is taken from the input
+  // when it comes; until then the BIOS cursor stays at the top-left corner.
+  void QueryCursor(const std::string& query) {
+    if (query.empty() || write(Screen, query.data(), query.size()) != ssize_t(query.size())) return;
+    reply_.Expect();
+  }
 
   bool KeyAvailable() override {
     ServiceSignals();
@@ -132,7 +131,7 @@ class TerminalBackend final : public HostBackend {
       }
       presenter_.Flush();
       TerminateIfAsked();
-      Pump(MsUntil(decoder_.Deadline()));
+      Pump(MsUntil(InputDeadline()));
     }
   }
 
@@ -146,16 +145,18 @@ class TerminalBackend final : public HostBackend {
     return 0;
   }
 
-  void Idle() override {
+  // A loop that waits for the clock never spins: between readings it gives
+  // up the processor until the reading it waits for can have changed (the
+  // next whole second for a wait on seconds; at most the next clock tick,
+  // 1/18 s, where the host cannot tell) or until a key arrives.
+  void Idle(ClockWait until) override {
     ServiceSignals();
     presenter_.Flush();
     TerminateIfAsked();
     // A key already waiting does not end the wait: a caller that waits for the
     // clock with keys unread (the status display's pass) would spin.
-    int64_t now = MonotonicNs();
-    int64_t untilTick = (now / TickNs + 1) * TickNs - now;
-    int timeout = int((untilTick + 999999) / 1000000);
-    int escape = MsUntil(decoder_.Deadline());
+    int timeout = until == ClockWait::Second ? MsToNextSecond() : MsToNextTick();
+    int escape = MsUntil(InputDeadline());
     Pump(escape >= 0 ? std::min(timeout, escape) : timeout);
     TerminateIfAsked();
   }
@@ -176,6 +177,7 @@ class TerminalBackend final : public HostBackend {
     ServiceSignals();
     presenter_.Flush();
     beep();
+    presenter_.Relay();
   }
 
   void ToneLength(uint16_t) override {}
@@ -190,12 +192,19 @@ class TerminalBackend final : public HostBackend {
   void GiveBack() {
     if (!active_) return;
     endwin();
+    presenter_.Relay();
     tcflush(Tty, TCIFLUSH);
     tcsetattr(Tty, TCSANOW, &shell_);
     active_ = false;
   }
 
  private:
+  // When bytes held back must be decoded; -1 with none.
+  int64_t InputDeadline() const {
+    int64_t decoder = decoder_.Deadline(), reply = reply_.Deadline();
+    return decoder < 0 ? reply : reply < 0 ? decoder : std::min(decoder, reply);
+  }
+
   static int MsUntil(int64_t deadlineMs) {
     return deadlineMs < 0 ? -1 : int(std::max<int64_t>(0, deadlineMs - NowMs()));
   }
@@ -203,7 +212,7 @@ class TerminalBackend final : public HostBackend {
   void ServiceSignals() {
     SignalNotes notes = TakeSignalNotes();
     if (notes.continued) {  // stopped by someone else: our modes may be gone
-      reset_prog_mode();
+      tcsetattr(Tty, TCSANOW, &program_);
       presenter_.RepaintAll();
     }
     if (notes.resized) presenter_.Resized();
@@ -218,9 +227,10 @@ class TerminalBackend final : public HostBackend {
 
   void Suspend() {
     endwin();
+    presenter_.Relay();
     tcsetattr(Tty, TCSANOW, &shell_);
     StopProcess();
-    reset_prog_mode();
+    tcsetattr(Tty, TCSANOW, &program_);
     presenter_.Resized();  // the size may have changed meanwhile
     presenter_.Flush();
   }
@@ -236,11 +246,14 @@ class TerminalBackend final : public HostBackend {
       DrainSignalWake();
       ServiceSignals();
     }
+    int64_t since = 0;
+    std::string held = reply_.Release(NowMs(), &since);
+    Decode(held, since);
     if (ready > 0 && fds[0].revents != 0) {
       char buffer[256];
       ssize_t count = read(Tty, buffer, sizeof buffer);
       if (count > 0)
-        Decode(buffer, size_t(count));
+        Filter(buffer, size_t(count));
       else if ((count < 0 && errno != EINTR && errno != EAGAIN) || (count == 0 && (fds[0].revents & POLLHUP)))
         hungUp_ = true;  // the terminal is gone
     }
@@ -249,10 +262,20 @@ class TerminalBackend final : public HostBackend {
     Deliver(events);
   }
 
-  void Decode(const char* bytes, size_t count) {
-    std::vector<KeyEvent> events;
+  // Takes the cursor's position out of the bytes, then decodes the rest.
+  void Filter(const char* bytes, size_t count) {
     int64_t now = NowMs();
-    for (size_t i = 0; i < count; ++i) decoder_.Feed(uint8_t(bytes[i]), now, events);
+    std::string keys;
+    reply_.Feed(bytes, count, now, keys);
+    int row = 0, col = 0;
+    if (reply_.TakeAnswer(&row, &col))
+      HostTerminalCursor(uint8_t(std::clamp(row - 1, 0, 24)), uint8_t(std::clamp(col - 1, 0, 79)));
+    Decode(keys, now);
+  }
+
+  void Decode(const std::string& bytes, int64_t arrivedMs) {
+    std::vector<KeyEvent> events;
+    for (char byte : bytes) decoder_.Feed(uint8_t(byte), arrivedMs, events);
     Deliver(events);
   }
 
@@ -267,8 +290,10 @@ class TerminalBackend final : public HostBackend {
   }
 
   termios shell_;
+  termios program_;
   Presenter presenter_;
   KeyDecoder decoder_;
+  CursorReplyFilter reply_;
   bool virtualConsole_;
   std::deque<uint16_t> keys_;
   bool active_ = true;
@@ -279,6 +304,27 @@ std::optional<TerminalBackend> backend;
 
 void GiveBackAtExit() {
   if (backend) backend->GiveBack();
+}
+
+// Curses cannot ask a pipe for the terminal's size, so while it starts it is
+// told through LINES and COLUMNS (as a user may tell it), then they are put back.
+bool StartCurses(const char* term, FILE* output) {
+  winsize size{};
+  bool known = ioctl(Screen, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0;
+  std::optional<std::string> saved[2];
+  const char* names[2] = {"LINES", "COLUMNS"};
+  for (int i = 0; i < 2; ++i) {
+    if (const char* value = std::getenv(names[i])) saved[i] = value;
+    if (known) setenv(names[i], std::to_string(i == 0 ? size.ws_row : size.ws_col).c_str(), 1);
+  }
+  bool started = newterm(term, output, stdin) != nullptr;
+  for (int i = 0; i < 2; ++i) {
+    if (saved[i])
+      setenv(names[i], saved[i]->c_str(), 1);
+    else
+      unsetenv(names[i]);
+  }
+  return started;
 }
 
 bool Fail(const std::string& why) {
@@ -307,29 +353,41 @@ bool TerminalStart() {
 
   termios program = ProgramModes(shell);
   tcsetattr(Tty, TCSANOW, &program);
-  int row = 1, col = 1;
-  std::string typed;
-  QueryCursor(info.cursorQuery, &row, &col, &typed);
-  tcsetattr(Tty, TCSANOW, &shell);  // curses notes these as the modes to give back
+
+  // Curses writes into a pipe that each flush empties to the terminal (see
+  // Presenter.h); the terminal's modes are ours to set. The pipe is made
+  // large enough for any update of the whole screen many times over.
+  int relay[2];
+  if (pipe2(relay, O_CLOEXEC) != 0) {
+    tcsetattr(Tty, TCSANOW, &shell);
+    sigprocmask(SIG_SETMASK, &unheld, nullptr);
+    return Fail("no pipe for the screen's output");
+  }
+  fcntl(relay[1], F_SETPIPE_SZ, 1 << 20);
+  fcntl(relay[0], F_SETFL, O_NONBLOCK);
+  FILE* cursesOutput = fdopen(relay[1], "w");
 
   std::string previousLocale = std::setlocale(LC_CTYPE, nullptr);
   std::setlocale(LC_CTYPE, "");
-  if (newterm(term, stdout, stdin) == nullptr) {
+  bool started = cursesOutput != nullptr && StartCurses(term, cursesOutput);
+  if (!started) {
     std::setlocale(LC_CTYPE, previousLocale.c_str());
+    if (cursesOutput != nullptr) std::fclose(cursesOutput); else close(relay[1]);
+    close(relay[0]);
+    tcsetattr(Tty, TCSANOW, &shell);
     sigprocmask(SIG_SETMASK, &unheld, nullptr);
     return Fail(std::string("the terminal type \"") + term + "\" cannot be used");
   }
+  // Curses's own notion of the modes (its calls to set them fail on the pipe).
   raw();
   noecho();
   nonl();
   typeahead(-1);  // we read the keyboard ourselves; never cut an update short
-  tcsetattr(Tty, TCSANOW, &program);
-  def_prog_mode();
 
   InstallTerminalSignals(Tty, shell, TerminalRestoreBytes());
   sigprocmask(SIG_SETMASK, &unheld, nullptr);
   const char* marker = std::getenv(FlushMarkerVariable.data());
-  backend.emplace(shell, Utf8Locale(), marker != nullptr && std::strcmp(marker, "1") == 0);
+  backend.emplace(shell, program, relay[0], Utf8Locale(), marker != nullptr && std::strcmp(marker, "1") == 0);
   std::atexit(GiveBackAtExit);
 
   MachineConfig config;
@@ -337,9 +395,8 @@ bool TerminalStart() {
   config.monoAdapter = !config.colourAdapter;
   config.startMode = config.colourAdapter ? 3 : 7;
   config.multitasker = false;
-  config.cursorRow = uint8_t(std::clamp(row - 1, 0, 24));
-  config.cursorCol = uint8_t(std::clamp(col - 1, 0, 79));
   HostStartMachine(config, &*backend);
-  backend->TypedAhead(typed);
+  // In our modes for good, so the answer is neither echoed nor held in a line.
+  backend->QueryCursor(info.cursorQuery);
   return true;
 }

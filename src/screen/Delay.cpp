@@ -26,6 +26,6 @@ void Delay(uint16_t ticks) {
     elapsed += uint32_t((now - previous + SecondsPerHour) % SecondsPerHour);
     previous = now;
     if (elapsed >= seconds) return;
-    DosIdle();
+    DosIdle(ClockWait::Second);
   }
 }

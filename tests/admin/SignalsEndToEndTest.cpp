@@ -141,13 +141,15 @@ TEST(TerminalEvents, ASmallTerminalShowsTheNoticeAndKeysStillArrive) {
   ASSERT_TRUE(WaitForMenu(term, 0));
   const struct {
     int rows, columns;
-  } tooSmall[] = {{24, 80}, {25, 79}, {10, 40}};
+    std::vector<std::string> notice;  // its first rows, wrapped to the width
+  } tooSmall[] = {
+      {24, 80, {"The screen needs a terminal of 80x25; this one is 80x24."}},
+      {25, 79, {"The screen needs a terminal of 80x25; this one is 79x25."}},
+      {10, 40, {"The screen needs a terminal of 80x25;", "this one is 40x10."}},
+  };
   for (const auto& size : tooSmall) {
     term.Resize(size.rows, size.columns);
-    std::string notice = "The screen needs a terminal of 80x25; this one is " + std::to_string(size.columns) + "x" +
-                         std::to_string(size.rows);
-    if (size.columns < int(notice.size())) notice.resize(size_t(size.columns));
-    ASSERT_TRUE(term.WaitForRows({notice, ""}));
+    ASSERT_TRUE(term.WaitForRows(size.notice));
   }
   term.Send(ptykeys::Right);  // moves the bar, unseen
   term.Resize(25, 80);

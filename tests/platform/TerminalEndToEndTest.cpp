@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "support/PtyTerminal.h"
@@ -106,14 +108,45 @@ TEST(TerminalEndToEnd, UsesTheAlternateScreenAndHidesTheCursorAtRow25) {
   EXPECT_TRUE(term.WaitFor("the cursor hidden", [&] { return !term.CursorVisible(); }));
 }
 
+TEST(TerminalEndToEnd, ATerminalThatCannotHideTheCursorHasItParkedInTheCorner) {
+  // xterm-mono's description has no way to hide the cursor.
+  PtyTerminal term(Options({}, {{"TERM", "xterm-mono"}}));
+  auto parked = [&] { return term.CursorVisible() && term.CursorRow() == 24 && term.CursorColumn() == 79; };
+  ASSERT_TRUE(term.WaitForRows({"", FrameTop}));
+  EXPECT_TRUE(term.WaitFor("the cursor parked at 24,79", parked));
+  term.Send("c");
+  ASSERT_TRUE(
+      term.WaitFor("the cursor shown at 12,5", [&] { return term.CursorRow() == 12 && term.CursorColumn() == 5; }));
+  term.Send("h");
+  EXPECT_TRUE(term.WaitFor("the cursor parked again", parked));
+}
+
 TEST(TerminalEndToEnd, StartsWithTheCursorWhereTheTerminalLeftItClamped) {
+  // The fixture reads the start cursor after a key sent once the query has
+  // been answered (the answer went out before the first flush was read).
   PtyTerminal left(Options({"--cursor", "8,13"}));
+  ASSERT_TRUE(left.WaitForFlush());
+  left.Send("x");
   EXPECT_TRUE(left.WaitForText(7, 2, "Start cursor 07,0C"));
   PtyOptions large = Options({"--cursor", "30,95"});
   large.rows = 32;
   large.columns = 100;
   PtyTerminal beyond(large);
+  ASSERT_TRUE(beyond.WaitForFlush());
+  beyond.Send("x");
   EXPECT_TRUE(beyond.WaitForText(7, 2, "Start cursor 18,4F"));
+}
+
+TEST(TerminalEndToEnd, ATerminalThatNeverAnswersGetsTheScreenAndALateAnswerIsNoKey) {
+  PtyOptions silent = Options();
+  silent.answers = false;
+  PtyTerminal term(silent);
+  ASSERT_TRUE(term.WaitForRows({"", FrameTop}));
+  EXPECT_TRUE(term.WaitForText(7, 2, "Start cursor 00,00"));
+  // The answer, split as a slow line may deliver it, between two keys.
+  term.Send("a\x1b[8;");
+  term.Send("13Rb");
+  EXPECT_TRUE(term.WaitForRows({"Keys: 1E61 3062"}, 10));
 }
 
 TEST(TerminalEndToEnd, DeliversBiosKeyCodes) {
@@ -137,6 +170,33 @@ TEST(TerminalEndToEnd, AFlushSendsOnlyWhatChanged) {
   EXPECT_LT(sent.size(), 100u);
 }
 
+TEST(TerminalEndToEnd, EachFlushGoesToTheTerminalInOneWrite) {
+  const std::string strace = "/usr/bin/strace";
+  if (access(strace.c_str(), X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+  char directory[] = "/tmp/kv-writes-XXXXXX";
+  ASSERT_NE(mkdtemp(directory), nullptr);
+  const std::string trace = std::string(directory) + "/trace";
+  PtyOptions options = Options();
+  options.args = {strace, "-qq", "-e", "trace=write", "-e", "signal=none", "-o", trace, "--", Fixture};
+  PtyTerminal term(options);
+  ASSERT_TRUE(term.WaitForRows({"", FrameTop}));
+  term.Send("x");
+  ASSERT_TRUE(term.WaitForRows({"Keys: 2D78"}, 10));
+  term.Send("c");  // the screen and a cursor jump in one flush
+  ASSERT_TRUE(term.WaitFor("the cursor at 12,5", [&] { return term.CursorRow() == 12 && term.CursorColumn() == 5; }));
+  term.Send("q");
+  int status = 0;
+  ASSERT_TRUE(term.WaitForExit(&status));
+
+  std::ifstream lines(trace);
+  int writes = 0;
+  for (std::string line; std::getline(lines, line);) writes += line.rfind("write(1,", 0) == 0;
+  std::filesystem::remove_all(directory);
+  // Besides the flushes: the cursor query at the start and the screen given back at the end.
+  EXPECT_EQ(writes, term.Flushes() + 2);
+  EXPECT_GE(term.Flushes(), 3);
+}
+
 TEST(TerminalEndToEnd, TheBellRingsOnceTheScreenIsShown) {
   PtyTerminal term(Options());
   ASSERT_TRUE(term.WaitForRows({"Keys:"}, 10));
@@ -158,6 +218,13 @@ TEST(TerminalEndToEnd, IdleWaitsForClockTicksUntilAKeyArrives) {
   EXPECT_TRUE(term.WaitForRows({"Keys: 1177 2D78"}, 10));
 }
 
+TEST(TerminalEndToEnd, AWaitOnSecondsWakesOnlyOnceTheSecondHasTurned) {
+  PtyTerminal term(Options());
+  ASSERT_TRUE(term.WaitForRows({"Keys:"}, 10));
+  term.Send("s");
+  EXPECT_TRUE(term.WaitForRows({"Seconds: waits 2, early 0"}, 15));
+}
+
 TEST(TerminalEndToEnd, CtrlCAndSigintAreCtrlBreakAndNoKey) {
   PtyTerminal term(Options());
   ASSERT_TRUE(term.WaitForRows({"Keys:", "Breaks: 0"}, 10));
@@ -170,16 +237,56 @@ TEST(TerminalEndToEnd, CtrlCAndSigintAreCtrlBreakAndNoKey) {
 }
 
 TEST(TerminalEndToEnd, SmallTerminalShowsANoticeAndTheScreenComesBack) {
-  PtyTerminal term(Options());
+  PtyTerminal term(Options({}, {{"PATH", "/nonexistent"}}));
   ASSERT_TRUE(term.WaitForRows({"", FrameTop}));
   term.Resize(20, 60);
-  ASSERT_TRUE(term.WaitForRows({"The screen needs a terminal of 80x25; this one is 60x20", ""}));
+  ASSERT_TRUE(term.WaitForRows(
+      {"The screen needs a terminal of 80x25; this one is 60x20.", "Enlarge the window to 80x25.", ""}));
   term.Send("k");  // keys still arrive while the screen cannot be shown
   term.Resize(30, 90);
   EXPECT_TRUE(term.WaitForRows({"", FrameTop, "  │ Ring ○ Enter ◄─┘          │", AttributeRow, UnderlineRow,
                                 FrameBottom}));
   EXPECT_TRUE(term.WaitForRows({"Keys: 256B", "Breaks: 0"}, 10));
   EXPECT_TRUE(term.WaitForText(24, 73, "corner!"));
+}
+
+TEST(TerminalEndToEnd, TheSizeNoticeSaysHowToGetThereWrappedToTheWidth) {
+  // A directory where a program named resize exists (the notice only names it).
+  char tools[] = "/tmp/kv-resize-XXXXXX";
+  ASSERT_NE(mkdtemp(tools), nullptr);
+  std::string resize = std::string(tools) + "/resize";
+  FILE* script = std::fopen(resize.c_str(), "w");
+  ASSERT_NE(script, nullptr);
+  std::fputs("#!/bin/sh\nexit 1\n", script);
+  std::fclose(script);
+  chmod(resize.c_str(), 0755);
+
+  struct Case {
+    int rows, columns;
+    bool resizeTool;
+    std::vector<std::string> shown;  // from row 0, then a blank row
+  };
+  const std::vector<Case> cases = {
+      {24, 80, true,
+       {"The screen needs a terminal of 80x25; this one is 80x24.", "Enlarge the window by one line.",
+        "Or run resize -s 25 80 at the shell (Ctrl-Z, then fg to come back)."}},
+      {22, 100, false, {"The screen needs a terminal of 80x25; this one is 100x22.", "Enlarge the window by 3 lines."}},
+      {25, 79, false, {"The screen needs a terminal of 80x25; this one is 79x25.", "Enlarge the window to 80x25."}},
+      {12, 20, true,
+       {"The screen needs a", "terminal of 80x25;", "this one is 20x12.", "Enlarge the window", "to 80x25.", "Or run",
+        "resize -s 25 80 at", "the shell (Ctrl-Z,", "then fg to come", "back)."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows));
+    PtyOptions options = Options({}, {{"PATH", c.resizeTool ? tools : "/nonexistent"}});
+    options.rows = c.rows;
+    options.columns = c.columns;
+    PtyTerminal term(options);
+    std::vector<std::string> rows = c.shown;
+    rows.push_back("");
+    EXPECT_TRUE(term.WaitForRows(rows));
+  }
+  std::filesystem::remove_all(tools);
 }
 
 TEST(TerminalEndToEnd, CtrlZGivesTheTerminalBackAndRedrawsOnReturn) {

@@ -63,7 +63,10 @@ std::vector<std::string> ChildEnvironment(const PtyOptions& options) {
 }  // namespace
 
 PtyTerminal::PtyTerminal(const PtyOptions& options)
-    : rows_(options.rows), columns_(options.columns), waitForMarkers_(options.waitForMarkers) {
+    : rows_(options.rows),
+      columns_(options.columns),
+      waitForMarkers_(options.waitForMarkers),
+      answers_(options.answers) {
   vt_ = vterm_new(rows_, columns_);
   vterm_set_utf8(vt_, 1);
   vterm_output_set_callback(vt_, OnReply, this);
@@ -326,7 +329,8 @@ int PtyTerminal::OnBell(void* user) {
 
 // The emulator's answers (a cursor position report, say) go back to the program.
 void PtyTerminal::OnReply(const char* bytes, size_t length, void* user) {
-  static_cast<PtyTerminal*>(user)->Send(std::string_view(bytes, length));
+  auto* self = static_cast<PtyTerminal*>(user);
+  if (self->answers_) self->Send(std::string_view(bytes, length));
 }
 
 std::string Utf8(uint32_t c) {

@@ -49,6 +49,9 @@ struct PtyOptions {
   // Judge the screen only after a flush marker. Turn off for programs that
   // write none (then the screen is judged after every read).
   bool waitForMarkers = true;
+  // The emulator answers the program's queries (where the cursor is); off: a
+  // terminal that never answers.
+  bool answers = true;
 };
 
 struct PtyCell {
@@ -124,6 +127,7 @@ class PtyTerminal {
   VTermScreen* screen_ = nullptr;
   int rows_, columns_;
   bool waitForMarkers_;
+  bool answers_;
   std::string unfed_;  // read but not yet given to the emulator
   std::string output_;
   bool atMarker_ = false;  // nothing fed since the last marker
