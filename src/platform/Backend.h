@@ -19,8 +19,9 @@ struct MachineConfig {
 class HostBackend {
  public:
   virtual ~HostBackend() = default;
+  // Both take in what has arrived, then answer from the BIOS buffer.
   virtual bool KeyAvailable() = 0;    // never blocks
-  virtual uint16_t ReadKey() = 0;     // blocks until a key is there
+  virtual uint16_t ReadKey() = 0;     // blocks until a key is there, and takes it
   virtual uint8_t ShiftFlags() = 0;
   virtual void Idle() = 0;            // until the next clock tick or a key
   virtual void GetTime(DosTime* time) = 0;
@@ -32,6 +33,14 @@ class HostBackend {
 // Resets the machine to config and makes backend the active one.
 void HostStartMachine(const MachineConfig& config, HostBackend* backend);
 HostBackend* HostActiveBackend();
+
+// The BIOS keyboard buffer holds 15 keys, as the PC's did: a key that arrives
+// while it is full is dropped with one beep, so a paste never queues more
+// than the program reads in a few seconds. Codes are in BIOS form.
+constexpr int BiosKeyBufferKeys = 15;
+void HostKeyArrived(uint16_t key);
+bool HostKeyWaiting();
+uint16_t HostTakeKey();  // the oldest waiting key; 0 when none waits
 
 // The 80x25 buffer the display shows now: the multitasker's when the program
 // asked for it, else the adapter of the current BIOS mode. Null if none.

@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <langinfo.h>
 #include <optional>
 #include <string>
@@ -115,7 +114,7 @@ class TerminalBackend final : public HostBackend {
   bool KeyAvailable() override {
     ServiceSignals();
     Pump(0);
-    if (!keys_.empty()) return true;
+    if (HostKeyWaiting()) return true;
     presenter_.Flush();
     TerminateIfAsked();
     return false;
@@ -125,11 +124,7 @@ class TerminalBackend final : public HostBackend {
     for (;;) {
       ServiceSignals();
       Pump(0);
-      if (!keys_.empty()) {
-        uint16_t key = keys_.front();
-        keys_.pop_front();
-        return key;
-      }
+      if (HostKeyWaiting()) return HostTakeKey();
       presenter_.Flush();
       TerminateIfAsked();
       Pump(MsUntil(decoder_.Deadline()));
@@ -259,7 +254,7 @@ class TerminalBackend final : public HostBackend {
   void Deliver(const std::vector<KeyEvent>& events) {
     for (const KeyEvent& event : events) {
       switch (event.kind) {
-        case KeyEvent::Key: keys_.push_back(event.code); break;
+        case KeyEvent::Key: HostKeyArrived(event.code); break;
         case KeyEvent::Break: HostCtrlBreak(); break;
         case KeyEvent::Suspend: Suspend(); break;
       }
@@ -270,7 +265,6 @@ class TerminalBackend final : public HostBackend {
   Presenter presenter_;
   KeyDecoder decoder_;
   bool virtualConsole_;
-  std::deque<uint16_t> keys_;
   bool active_ = true;
   bool hungUp_ = false;
 };

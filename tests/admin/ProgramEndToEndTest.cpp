@@ -3,6 +3,8 @@
 // and one run of each operation against the real user file.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -193,6 +195,45 @@ TEST(ProgramEndToEnd, StatusWaitsOutItsPassWithoutSpinningWhileAKeyWaits) {
   term.Send("x");
   ASSERT_TRUE(term.WaitFor("the bell", [&] { return term.Bells() == 1; }));
   EXPECT_LT(term.Flushes() - flushes, 100);
+}
+
+TEST(ProgramEndToEnd, APasteIntoStatusKeepsFifteenKeysAndEscStillLeaves) {
+  Installation inst;
+  inst.MakeUserFile({"1001"});
+  std::vector<uint8_t> before = inst.UserFileBytes();
+  PtyTerminal term(inst.Options());
+  ASSERT_TRUE(WaitForMenu(term, 0));
+  term.Send("s");
+  ASSERT_TRUE(term.WaitForText(5, 2, "       1001   Inactive"));
+
+  // 10 KB of what would start Add, Delete, Unlock and Exit at the menu, with
+  // a drive letter and Enter: the display reads one key a second, so all but
+  // the first 15 must be dropped, each with a beep.
+  std::string paste;
+  while (paste.size() < 10240) paste += "adue k\r";
+  auto start = std::chrono::steady_clock::now();
+  term.Send(paste);
+  // Esc as a person presses it, once a second until the display has gone: the
+  // first ones meet a full buffer.
+  int escapes = 0;
+  bool back = false;
+  while (!back && std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) {
+    term.Send(ptykeys::Esc);
+    ++escapes;
+    back = WaitForMenu(term, 3, std::chrono::milliseconds(1000));
+  }
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("main screen back %.1f s after a %zu-byte paste, %d Esc pressed\n", seconds, paste.size(), escapes);
+  ASSERT_TRUE(back) << term.Dump();
+  // Every pasted key beeped once, dropped or refused; every Esc at most once.
+  EXPECT_GE(term.Bells(), int(paste.size()));
+  EXPECT_LE(term.Bells(), int(paste.size()) + escapes);
+
+  // The keys after the Esc that left were Escs, which the menu only beeps at:
+  // a key typed now is the next one the menu reads.
+  term.Send(ptykeys::Right);
+  EXPECT_TRUE(WaitForMenu(term, 4));
+  EXPECT_EQ(inst.UserFileBytes(), before);
 }
 
 }  // namespace

@@ -119,15 +119,33 @@ PtyTerminal::~PtyTerminal() {
 }
 
 void PtyTerminal::Send(std::string_view bytes) {
+  // A long paste fills the terminal's input while the program writes (a bell
+  // for each key it drops, say): its output is read meanwhile, or each side
+  // would wait for the other.
+  int flags = fcntl(master_, F_GETFL);
+  fcntl(master_, F_SETFL, flags | O_NONBLOCK);
   while (!bytes.empty()) {
     ssize_t written = write(master_, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
+    if (written > 0) {
+      bytes.remove_prefix(size_t(written));
+    } else if (written < 0 && errno == EAGAIN) {
+      pollfd room{master_, POLLOUT | POLLIN, 0};
+      if (poll(&room, 1, int(DefaultTimeout.count())) <= 0) {
+        ADD_FAILURE() << "the program took no keys for " << DefaultTimeout.count() << " ms";
+        break;
+      }
+      if ((room.revents & POLLIN) && !ReadSome(Clock::now())) {
+        ADD_FAILURE() << "the program ended before it took every key";
+        break;
+      }
+    } else if (written < 0 && errno == EINTR) {
+      continue;
+    } else {
       ADD_FAILURE() << "cannot send keys: " << std::strerror(errno);
-      return;
+      break;
     }
-    bytes.remove_prefix(size_t(written));
   }
+  fcntl(master_, F_SETFL, flags);
 }
 
 void PtyTerminal::Resize(int rows, int columns) {
@@ -160,7 +178,7 @@ bool PtyTerminal::ReadSome(Clock::time_point deadline) {
   if (ready <= 0) return true;  // the deadline, or a signal: the caller decides
   char buffer[4096];
   ssize_t count = read(master_, buffer, sizeof buffer);
-  if (count < 0 && errno == EINTR) return true;
+  if (count < 0 && (errno == EINTR || errno == EAGAIN)) return true;
   if (count <= 0) {  // EIO: every descriptor of the terminal's other side is closed
     endOfOutput_ = true;
     return false;
