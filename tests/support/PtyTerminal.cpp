@@ -8,7 +8,9 @@
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
+#include <utmp.h>
 #include <vterm.h>
 
 #include <cerrno>
@@ -95,8 +97,17 @@ PtyTerminal::PtyTerminal(const PtyOptions& options)
   size.ws_row = uint16_t(rows_);
   size.ws_col = uint16_t(columns_);
 
-  pid_ = forkpty(&master_, nullptr, nullptr, &size);
+  // The terminal's modes as the program is given them, to compare with what
+  // it leaves behind.
+  int slave = -1;
+  if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0 || tcgetattr(slave, &givenModes_) != 0) {
+    ADD_FAILURE() << "openpty: " << std::strerror(errno);
+    return;
+  }
+  pid_ = fork();
   if (pid_ == 0) {
+    close(master_);
+    if (login_tty(slave) != 0) _exit(126);
     rlimit noCore{0, 0};  // a test that crashes the program on purpose leaves no core file
     setrlimit(RLIMIT_CORE, &noCore);
     if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
@@ -105,7 +116,8 @@ PtyTerminal::PtyTerminal(const PtyOptions& options)
     (void)!write(STDERR_FILENO, message, sizeof message - 1);
     _exit(127);
   }
-  if (pid_ < 0) ADD_FAILURE() << "forkpty: " << std::strerror(errno);
+  close(slave);
+  if (pid_ < 0) ADD_FAILURE() << "fork: " << std::strerror(errno);
   if (master_ >= 0) fcntl(master_, F_SETFD, FD_CLOEXEC);
 }
 
@@ -373,7 +385,36 @@ testing::AssertionResult ExitedWith(int status, int code) {
                                      << code;
 }
 
+std::string PtyTerminal::ModesChanged() const {
+  termios now{};
+  // On the master side the modes read are those of the program's side.
+  if (master_ < 0 || tcgetattr(master_, &now) != 0) return "the terminal's modes cannot be read";
+  struct Named {
+    tcflag_t termios::*field;
+    tcflag_t flag;
+    const char* name;
+  };
+  static const Named named[] = {
+      {&termios::c_lflag, ECHO, "echo"},          {&termios::c_lflag, ICANON, "canonical input"},
+      {&termios::c_lflag, ISIG, "signal keys"},   {&termios::c_lflag, IEXTEN, "extended input"},
+      {&termios::c_iflag, ICRNL, "CR to NL"},     {&termios::c_iflag, IXON, "XON/XOFF"},
+      {&termios::c_oflag, OPOST, "output processing"},
+  };
+  std::string changed;
+  for (const Named& mode : named)
+    if ((now.*mode.field & mode.flag) != (givenModes_.*mode.field & mode.flag))
+      changed += std::string(changed.empty() ? "" : ", ") + mode.name + ((now.*mode.field & mode.flag) ? " on" : " off");
+  bool same = now.c_iflag == givenModes_.c_iflag && now.c_oflag == givenModes_.c_oflag &&
+              now.c_cflag == givenModes_.c_cflag && now.c_lflag == givenModes_.c_lflag &&
+              std::memcmp(now.c_cc, givenModes_.c_cc, sizeof now.c_cc) == 0;
+  if (!same && changed.empty()) changed = "other modes differ";
+  return changed;
+}
+
 testing::AssertionResult GivenBack(const PtyTerminal& term) {
-  if (!term.AltScreen() && term.CursorVisible()) return testing::AssertionSuccess();
-  return testing::AssertionFailure() << "the terminal was not given back\n" << term.Dump();
+  std::string modes = term.ModesChanged();
+  if (!term.AltScreen() && term.CursorVisible() && modes.empty()) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "the terminal was not given back"
+                                     << (modes.empty() ? "" : " (modes changed: " + modes + ")") << "\n"
+                                     << term.Dump();
 }
