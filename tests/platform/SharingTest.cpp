@@ -274,10 +274,22 @@ TEST_F(Sharing, AnotherProgramsWholeFileLockRefuses) {
     ASSERT_EQ(other.code(), DosOk);
     EXPECT_EQ(OpenAndClose(host, OpenRead | ShareDenyNone), DosAccessDenied) << type;
   }
-  // A record lock within the data is no concern of the sharing bytes.
-  Holder record = HoldLock(host, F_WRLCK, 0, 1000, F_SETLK);
-  ASSERT_EQ(record.code(), DosOk);
-  EXPECT_EQ(OpenAndClose(host, OpenReadWrite | ShareDenyWrite), DosOk);
+}
+
+TEST_F(Sharing, RecordLocksOfOtherProgramsAreNoConcernOfTheSharingBytes) {
+  std::string host = Make("KVUSERS.DAT");
+  // Write locks over some records, and over every offset a 32-bit record
+  // lock can name but 0.
+  const struct {
+    off_t start, length;
+  } locks[] = {{0, 1000}, {1, (off_t(1) << 32) - 1}};
+  for (const auto& lock : locks) {
+    Holder record = HoldLock(host, F_WRLCK, lock.start, lock.length, F_SETLK);
+    ASSERT_EQ(record.code(), DosOk);
+    for (uint16_t mode : {OpenReadWrite | ShareDenyAll, OpenReadWrite | ShareDenyWrite, OpenRead | ShareDenyNone,
+                          OpenRead | ShareCompat})
+      EXPECT_EQ(OpenAndClose(host, mode), DosOk) << "lock from " << lock.start << ", mode 0x" << std::hex << mode;
+  }
 }
 
 TEST(ShareBytes, HoldsAndWhatMustBeFree) {
