@@ -102,6 +102,28 @@ TEST(ProgramEndToEnd, ExitClearsTheScreenAndGivesTheTerminalBack) {
   EXPECT_TRUE(GivenBack(term));
 }
 
+TEST(ProgramEndToEnd, KeysTypedAheadOfExitNeverReachTheShell) {
+  Installation inst;
+  PtyOptions options = inst.Options();
+  // After the program, the shell takes whatever input is still waiting.
+  options.args = {"/bin/sh", "-c", "\"$0\"; stty -icanon min 0 time 5; printf 'LEFT[%s]' \"$(head -c 8192)\"",
+                  options.args[0]};
+  PtyTerminal term(options);
+  ASSERT_TRUE(WaitForMenu(term, 0));
+  // Exit and, in the same breath, far more than the program reads at once: the
+  // rest is still in the terminal when the program ends.
+  std::string typed = "e";
+  while (typed.size() < 3000) typed += " echo typed-ahead;";
+  term.Send(typed);
+  int status = 0;
+  ASSERT_TRUE(term.WaitForExit(&status));
+  EXPECT_TRUE(ExitedWith(status, 0));
+  std::string output = term.Output();
+  size_t left = output.find("LEFT[");
+  ASSERT_NE(left, std::string::npos) << output;
+  EXPECT_EQ(output.substr(left), "LEFT[]");
+}
+
 TEST(ProgramEndToEnd, AddReadsAPackFromDriveA) {
   Installation inst;
   inst.MakeUserFile({"1001"});
