@@ -29,6 +29,7 @@ struct OpenFile {
   bool written = false;  // so the close must commit
 };
 OpenFile files[HandleLimit - FirstHandle];
+uint16_t openRefusal = DosOk;
 
 OpenFile* FileOf(int16_t handle) {
   if (handle < FirstHandle || handle >= HandleLimit) return nullptr;
@@ -77,6 +78,7 @@ bool ValidMode(uint16_t mode) {
 
 uint16_t DosOpen(const char* path, uint16_t mode, int16_t* handle) {
   *handle = -1;
+  openRefusal = DosOk;
   if (!ValidMode(mode)) return DosInvalidAccess;
   int16_t slot = FirstHandle;
   while (slot < HandleLimit && files[slot - FirstHandle].fd >= 0) ++slot;
@@ -93,7 +95,8 @@ uint16_t DosOpen(const char* path, uint16_t mode, int16_t* handle) {
   if (gateFd >= 0 && gateFd != fd) close(gateFd);
   if (code) {
     close(fd);
-    return code;
+    openRefusal = code;
+    return DosAccessDenied;  // as DOS 3 answers every refusal over sharing
   }
   files[slot - FirstHandle] = {fd, access != OpenWrite, access != OpenRead, (mode & OpenText) != 0, false};
   *handle = slot;
@@ -190,6 +193,8 @@ uint16_t DosClose(int16_t handle) {
   *file = OpenFile{};
   return code;
 }
+
+uint16_t DosOpenRefusal() { return openRefusal; }
 
 bool HostFileExists(const char* path) {
   ResolvedPath resolved;

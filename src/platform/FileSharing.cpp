@@ -62,28 +62,35 @@ void PauseWithJitter() {
   std::this_thread::sleep_for(std::chrono::microseconds(microseconds(random)));
 }
 
-// Repeats attempt while it meets a conflict, for a bounded time.
+// Repeats attempt while it meets a conflict, for a bounded time; a conflict
+// that outlasts it is the answer.
 template <class Attempt>
-bool RetryWhileBusy(Attempt attempt) {
+LockResult RetryWhileBusy(Attempt attempt) {
   auto deadline = std::chrono::steady_clock::now() + GateRetryTime;
   for (;;) {
     LockResult result = attempt();
-    if (result != LockResult::Conflict) return result == LockResult::Done;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
+    if (result != LockResult::Conflict || std::chrono::steady_clock::now() >= deadline) return result;
     PauseWithJitter();
   }
 }
 
-bool AllFree(int fd, uint8_t bytes) {
+LockResult AllFree(int fd, uint8_t bytes) {
   for (uint8_t byte = 0; byte < ShareHoldBytes; ++byte)
-    if ((bytes & Bit(byte)) && TestByte(fd, byte) != LockResult::Done) return false;
-  return true;
+    if (bytes & Bit(byte))
+      if (LockResult result = TestByte(fd, byte); result != LockResult::Done) return result;
+  return LockResult::Done;
 }
 
-bool SetHolds(int fd, uint8_t holds) {
+LockResult SetHolds(int fd, uint8_t holds) {
   for (uint8_t byte = 0; byte < ShareHoldBytes; ++byte)
-    if ((holds & Bit(byte)) && SetLock(fd, F_RDLCK, byte) != LockResult::Done) return false;
-  return true;
+    if (holds & Bit(byte))
+      if (LockResult result = SetLock(fd, F_RDLCK, byte); result != LockResult::Done) return result;
+  return LockResult::Done;
+}
+
+// A lock call that fails means that locking is unavailable for the file.
+uint16_t Refusal(LockResult result) {
+  return result == LockResult::Failed ? DosSharingBufferExceeded : DosSharingViolation;
 }
 
 bool ReadWhole(const char* path, std::string* text) {
@@ -160,24 +167,28 @@ uint16_t TakeSharing(int fd, int gateFd, uint16_t mode) {
   uint8_t holds = ShareHolds(mode);
   uint8_t mustBeFree = ShareMustFindFree(holds);
   bool deniesSomething = holds & (Bit(ShareDeniesRead) | Bit(ShareDeniesWrite));
-  if (deniesSomething && LocksStayLocal(fd)) return DosAccessDenied;
+  if (deniesSomething && LocksStayLocal(fd)) return DosSharingBufferExceeded;
 
-  bool granted;
+  LockResult result;
   if (gateFd >= 0) {
-    if (!RetryWhileBusy([&] { return SetLock(gateFd, F_WRLCK, ShareGateByte); })) return DosAccessDenied;
-    granted = AllFree(fd, mustBeFree) && SetHolds(fd, holds);
-    granted = SetLock(gateFd, F_UNLCK, ShareGateByte) == LockResult::Done && granted;
+    result = RetryWhileBusy([&] { return SetLock(gateFd, F_WRLCK, ShareGateByte); });
+    if (result != LockResult::Done) return Refusal(result);
+    result = AllFree(fd, mustBeFree);
+    if (result == LockResult::Done) result = SetHolds(fd, holds);
+    LockResult released = SetLock(gateFd, F_UNLCK, ShareGateByte);
+    if (result == LockResult::Done) result = released;
   } else {
     // Without a writable descriptor the gate cannot be taken. Holding first
     // and then finding the gate free still decides safely: an opener that
     // tested before our holds were there is either still at the gate or has
     // set its own holds, which our test then meets.
-    granted = SetHolds(fd, holds) && RetryWhileBusy([&] { return TestByte(fd, ShareGateByte); }) &&
-              AllFree(fd, mustBeFree);
+    result = SetHolds(fd, holds);
+    if (result == LockResult::Done) result = RetryWhileBusy([&] { return TestByte(fd, ShareGateByte); });
+    if (result == LockResult::Done) result = AllFree(fd, mustBeFree);
   }
-  if (granted) return DosOk;
+  if (result == LockResult::Done) return DosOk;
   SetLock(fd, F_UNLCK, 0, ShareHoldBytes);
-  return DosAccessDenied;
+  return Refusal(result);
 }
 
 bool MountKeepsLocksLocal(std::string_view fsType, std::string_view options) {

@@ -206,12 +206,12 @@ TEST_F(Sharing, ReadOnlyHandleWithoutAWritableDescriptor) {
   };
   const Case cases[] = {
       {OpenReadWrite | ShareDenyWrite, OpenRead | ShareDenyNone, DosOk},
-      {OpenReadWrite | ShareDenyWrite, OpenRead | ShareDenyWrite, DosAccessDenied},
-      {OpenReadWrite | ShareDenyNone, OpenRead | ShareDenyWrite, DosAccessDenied},
+      {OpenReadWrite | ShareDenyWrite, OpenRead | ShareDenyWrite, DosSharingViolation},
+      {OpenReadWrite | ShareDenyNone, OpenRead | ShareDenyWrite, DosSharingViolation},
       {OpenRead | ShareDenyNone, OpenRead | ShareDenyWrite, DosOk},
-      {OpenRead | ShareDenyRead, OpenRead | ShareDenyNone, DosAccessDenied},
+      {OpenRead | ShareDenyRead, OpenRead | ShareDenyNone, DosSharingViolation},
       {OpenRead | ShareCompat, OpenRead | ShareCompat, DosOk},
-      {OpenReadWrite | ShareCompat, OpenRead | ShareDenyNone, DosAccessDenied},
+      {OpenReadWrite | ShareCompat, OpenRead | ShareDenyNone, DosSharingViolation},
   };
   for (const Case& c : cases) {
     int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
@@ -262,8 +262,9 @@ TEST_F(Sharing, BusyGateIsRetriedThenRefused) {
   ASSERT_EQ(stuck.code(), DosOk);
   EXPECT_EQ(OpenAndClose(host, OpenReadWrite | ShareDenyWrite), DosAccessDenied);
   EXPECT_EQ(OpenAndClose(host, OpenRead | ShareDenyNone), DosAccessDenied);
+  EXPECT_EQ(DosOpenRefusal(), DosSharingViolation);
   int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
-  EXPECT_EQ(TakeSharing(fd, -1, OpenRead | ShareDenyNone), DosAccessDenied);
+  EXPECT_EQ(TakeSharing(fd, -1, OpenRead | ShareDenyNone), DosSharingViolation);
   close(fd);
 }
 

@@ -1,7 +1,14 @@
 // kvstation's one-shot commands, run as the real program.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <functional>
+#include <string>
+
 #include "UserFileFixture.h"
+#include "support/ChildProcess.h"
+#include "support/FaultyDisk.h"
+#include "support/HostFaults.h"
 #include "support/StationProcess.h"
 
 namespace {
@@ -134,6 +141,61 @@ TEST_F(StationCommandsTest, UsageErrorsAndHelp) {
     EXPECT_EQ(help.status, 0) << command;
     EXPECT_EQ(help.out.rfind(std::string("usage: kvstation ") + command, 0), 0u) << help.out;
   }
+}
+
+// An open refused by another's sharing mode says so, and one that no
+// sharing mode can protect (its locking unavailable) says that instead.
+TEST_F(StationCommandsTest, RefusedOpensSayWhatRefusedThem) {
+  Write({FreeRecord(5)});
+  const std::string sharing = "access denied (refused by a sharing mode)";
+  const std::string noLocking = "access denied (locking unavailable for the file, so no sharing mode can be kept)";
+  {
+    station::StationHold holder(path, "rw", "deny-all");
+    ASSERT_TRUE(holder.Held());
+    EXPECT_EQ(RunStation({"list", path}).err, "kvstation list: cannot open " + path + ": " + sharing + "\n");
+    EXPECT_EQ(RunStation({"claim", path, "BOB"}).err,
+              "kvstation claim: " + path + ": the file is held by another open: " + sharing + "\n");
+  }
+
+  const std::string mountPoint = dir + "/disk";
+  std::filesystem::create_directory(mountPoint);
+  const std::string onDisk = mountPoint + "/KVUSERS.DAT";
+  struct Case {
+    const char* name;
+    std::function<std::string(faulty_disk::FaultyDisk& disk)> arrange;  // in the child: "" or why not here
+    std::string file, expectedError;
+  };
+  const Case cases[] = {
+      {"lock calls fail with ENOLCK",
+       [&](faulty_disk::FaultyDisk& disk) {
+         return disk.Mount(mountPoint, "KVUSERS.DAT", UserFileBytes({FreeRecord(5)}), {ENOLCK, 0, 0});
+       },
+       onDisk, "kvstation list: cannot open " + onDisk + ": " + noLocking + "\n"},
+      {"the mount keeps locks on the client",
+       [&](faulty_disk::FaultyDisk&) {
+         return host_faults::ShowMountInfo("36 1 " + host_faults::DeviceNumber(path) +
+                                           " / / rw - cifs //server/share rw,nobrl\n");
+       },
+       path, "kvstation claim: " + path + ": " + noLocking + "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const child_process::ChildOutcome outcome = child_process::RunInChild([&] {
+      faulty_disk::FaultyDisk disk;
+      std::string why = host_faults::EnterPrivateMountNamespace();
+      if (why.empty()) why = c.arrange(disk);
+      if (!why.empty()) return why;
+      // Listing denies nothing, so only failing lock calls refuse it; a claim denies writing.
+      const bool listing = c.expectedError.rfind("kvstation list", 0) == 0;
+      const StationRun run = listing ? RunStation({"list", c.file}) : RunStation({"claim", c.file, "BOB"});
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.err, c.expectedError);
+      return std::string();
+    }, 30);
+    if (!outcome.skipReason.empty()) GTEST_SKIP() << outcome.skipReason;
+    EXPECT_TRUE(outcome.passed) << outcome.trouble;
+  }
+  EXPECT_EQ(Bytes(), UserFileBytes({FreeRecord(5)})) << "nothing was claimed";
 }
 
 }  // namespace

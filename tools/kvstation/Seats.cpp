@@ -6,8 +6,9 @@
 
 namespace {
 
+// Only another open's sharing mode is worth waiting out.
 SeatResult OpenFailure() {
-  return UserFileOpenError == DosAccessDenied || UserFileOpenError == DosSharingViolation ? SeatResult::Refused
+  return UserFileOpenError == DosAccessDenied && DosOpenRefusal() == DosSharingViolation ? SeatResult::Refused
                                                                                            : SeatResult::Failed;
 }
 
