@@ -6,11 +6,13 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
 #include "platform/DosFilesFixture.h"
+#include "support/Watchdog.h"
 
 namespace {
 
@@ -89,6 +91,7 @@ TEST_F(DosFiles, TextModeReadStopsAtEndOfTextEveryTime) {
 }
 
 TEST_F(DosFiles, OnlyRegularFilesExist) {
+  Watchdog deadline(std::chrono::seconds(10), "opening a FIFO, a directory, a device");
   Make("file");
   std::filesystem::create_directories(Path("dir"));
   ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
