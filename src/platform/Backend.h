@@ -50,7 +50,8 @@ void HostCursor(uint8_t* row, uint8_t* col);
 // True when the visible adapter is monochrome (mode 7).
 bool HostMonochrome();
 
-// Runs what interrupt 1Bh points at (the host's Ctrl-Break).
+// Empties the BIOS keyboard buffer and runs what interrupt 1Bh points at
+// (the host's Ctrl-Break).
 void HostCtrlBreak();
 // Runs what interrupt 24h points at; the failing call then fails whatever it answers.
 void HostCriticalError();

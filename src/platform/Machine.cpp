@@ -251,6 +251,9 @@ void DosExit(int code) {
 void DosIdle() { machine.backend->Idle(); }
 
 void HostCtrlBreak() {
+  // As the PC's BIOS did, Ctrl-Break empties the keyboard buffer first: what
+  // was typed ahead of it is cancelled with it.
+  machine.keyboard = KeyBuffer{};
   InterruptFrame frame;
   if (InterruptVector vector = machine.vectors[BreakInterrupt]) vector(frame);
 }

@@ -219,6 +219,14 @@ TEST(ProgramEndToEnd, StatusWaitsOutItsPassWithoutSpinningWhileAKeyWaits) {
   EXPECT_LT(term.Flushes() - flushes, 100);
 }
 
+// What would start Add, Delete, Unlock and Exit at the menu, with a drive
+// letter and Enter, 10 KB of it.
+std::string Paste() {
+  std::string paste;
+  while (paste.size() < 10240) paste += "adue k\r";
+  return paste;
+}
+
 TEST(ProgramEndToEnd, APasteIntoStatusKeepsFifteenKeysAndEscStillLeaves) {
   Installation inst;
   inst.MakeUserFile({"1001"});
@@ -228,11 +236,9 @@ TEST(ProgramEndToEnd, APasteIntoStatusKeepsFifteenKeysAndEscStillLeaves) {
   term.Send("s");
   ASSERT_TRUE(term.WaitForText(5, 2, "       1001   Inactive"));
 
-  // 10 KB of what would start Add, Delete, Unlock and Exit at the menu, with
-  // a drive letter and Enter: the display reads one key a second, so all but
-  // the first 15 must be dropped, each with a beep.
-  std::string paste;
-  while (paste.size() < 10240) paste += "adue k\r";
+  // The display reads one key a second: all but the first 15 keys of the
+  // paste must be dropped, each with a beep.
+  const std::string paste = Paste();
   auto start = std::chrono::steady_clock::now();
   term.Send(paste);
   // Esc as a person presses it, once a second until the display has gone: the
@@ -253,6 +259,24 @@ TEST(ProgramEndToEnd, APasteIntoStatusKeepsFifteenKeysAndEscStillLeaves) {
 
   // The keys after the Esc that left were Escs, which the menu only beeps at:
   // a key typed now is the next one the menu reads.
+  term.Send(ptykeys::Right);
+  EXPECT_TRUE(WaitForMenu(term, 4));
+  EXPECT_EQ(inst.UserFileBytes(), before);
+}
+
+// Ctrl-C after a paste cancels what the paste left waiting, as Ctrl-Break
+// did on the PC: the display ends and the menu reads none of it.
+TEST(ProgramEndToEnd, CtrlCAfterAPasteInStatusLeavesNothingForTheMenu) {
+  Installation inst;
+  inst.MakeUserFile({"1001"});
+  std::vector<uint8_t> before = inst.UserFileBytes();
+  PtyTerminal term(inst.Options());
+  ASSERT_TRUE(WaitForMenu(term, 0));
+  term.Send("s");
+  ASSERT_TRUE(term.WaitForText(5, 2, "       1001   Inactive"));
+  term.Send(Paste());
+  term.Send(ptykeys::CtrlC);
+  ASSERT_TRUE(WaitForMenu(term, 3));
   term.Send(ptykeys::Right);
   EXPECT_TRUE(WaitForMenu(term, 4));
   EXPECT_EQ(inst.UserFileBytes(), before);

@@ -106,7 +106,7 @@ TEST(BiosKeyBuffer, ScriptedKeysTypedWhileTheProgramWaitsFillIt) {
   EXPECT_TRUE(HeadlessBeeps().empty());
 }
 
-TEST(HeadlessScript, BreakCallsTheVectorAndQueuesNothing) {
+TEST(HeadlessScript, BreakEmptiesTheBufferCallsTheVectorAndQueuesNothing) {
   HeadlessStart();
   static int breaks;
   breaks = 0;
@@ -114,6 +114,12 @@ TEST(HeadlessScript, BreakCallsTheVectorAndQueuesNothing) {
   HeadlessScript({headless::Break()});
   EXPECT_FALSE(BiosKeyAvailable());
   EXPECT_EQ(breaks, 1);
+  // As on the PC, what was typed ahead of Ctrl-Break goes with it.
+  HostKeyArrived(0x1E61);
+  HostKeyArrived(0x3B00);
+  HostCtrlBreak();
+  EXPECT_EQ(breaks, 2);
+  EXPECT_FALSE(BiosKeyAvailable());
 }
 
 TEST(HeadlessClock, AdvancesATickPerWaitAndWrapsAtMidnight) {
