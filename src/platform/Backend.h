@@ -35,8 +35,8 @@ void HostStartMachine(const MachineConfig& config, HostBackend* backend);
 HostBackend* HostActiveBackend();
 
 // The BIOS keyboard buffer holds 15 keys, as the PC's did: a key that arrives
-// while it is full is dropped with one beep, so a paste never queues more
-// than the program reads in a few seconds. Codes are in BIOS form.
+// while it is full is dropped with one beep, so a paste can leave no more than
+// 15 keys waiting. Codes are in BIOS form.
 constexpr int BiosKeyBufferKeys = 15;
 void HostKeyArrived(uint16_t key);
 bool HostKeyWaiting();

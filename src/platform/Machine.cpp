@@ -192,8 +192,10 @@ void BiosMultitaskerCall(uint16_t) {}
 void HostKeyArrived(uint16_t key) {
   KeyBuffer& buffer = machine.keyboard;
   if (buffer.count == BiosKeyBufferKeys) {
-    machine.backend->ToneStart();
-    machine.backend->ToneLength(DroppedKeyTone);
+    if (machine.backend) {
+      machine.backend->ToneStart();
+      machine.backend->ToneLength(DroppedKeyTone);
+    }
     return;
   }
   buffer.keys[(buffer.first + buffer.count++) % BiosKeyBufferKeys] = key;

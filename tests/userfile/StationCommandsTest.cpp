@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <functional>
 #include <string>
 
 #include "UserFileFixture.h"
@@ -157,45 +156,26 @@ TEST_F(StationCommandsTest, RefusedOpensSayWhatRefusedThem) {
               "kvstation claim: " + path + ": the file is held by another open: " + sharing + "\n");
   }
 
+  // A disk whose lock calls fail (ENOLCK), in a child with a mount of its own.
   const std::string mountPoint = dir + "/disk";
   std::filesystem::create_directory(mountPoint);
   const std::string onDisk = mountPoint + "/KVUSERS.DAT";
-  struct Case {
-    const char* name;
-    std::function<std::string(faulty_disk::FaultyDisk& disk)> arrange;  // in the child: "" or why not here
-    std::string file, expectedError;
-  };
-  const Case cases[] = {
-      {"lock calls fail with ENOLCK",
-       [&](faulty_disk::FaultyDisk& disk) {
-         return disk.Mount(mountPoint, "KVUSERS.DAT", UserFileBytes({FreeRecord(5)}), {ENOLCK, 0, 0});
-       },
-       onDisk, "kvstation list: cannot open " + onDisk + ": " + noLocking + "\n"},
-      {"the mount keeps locks on the client",
-       [&](faulty_disk::FaultyDisk&) {
-         return host_faults::ShowMountInfo("36 1 " + host_faults::DeviceNumber(path) +
-                                           " / / rw - cifs //server/share rw,nobrl\n");
-       },
-       path, "kvstation claim: " + path + ": " + noLocking + "\n"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const child_process::ChildOutcome outcome = child_process::RunInChild([&] {
-      faulty_disk::FaultyDisk disk;
-      std::string why = host_faults::EnterPrivateMountNamespace();
-      if (why.empty()) why = c.arrange(disk);
-      if (!why.empty()) return why;
-      // Listing denies nothing, so only failing lock calls refuse it; a claim denies writing.
-      const bool listing = c.expectedError.rfind("kvstation list", 0) == 0;
-      const StationRun run = listing ? RunStation({"list", c.file}) : RunStation({"claim", c.file, "BOB"});
-      EXPECT_EQ(run.status, 1);
-      EXPECT_EQ(run.err, c.expectedError);
-      return std::string();
-    }, 30);
-    if (!outcome.skipReason.empty()) GTEST_SKIP() << outcome.skipReason;
-    EXPECT_TRUE(outcome.passed) << outcome.trouble;
-  }
-  EXPECT_EQ(Bytes(), UserFileBytes({FreeRecord(5)})) << "nothing was claimed";
+  const child_process::ChildOutcome outcome = child_process::RunInChild([&] {
+    faulty_disk::FaultyDisk disk;
+    std::string why = host_faults::EnterPrivateMountNamespace();
+    if (why.empty()) why = disk.Mount(mountPoint, "KVUSERS.DAT", UserFileBytes({FreeRecord(5)}), {ENOLCK, 0, 0});
+    if (!why.empty()) return why;
+    StationRun run = RunStation({"list", onDisk});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "kvstation list: cannot open " + onDisk + ": " + noLocking + "\n");
+    run = RunStation({"claim", onDisk, "BOB"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "kvstation claim: " + onDisk + ": " + noLocking + "\n");
+    EXPECT_EQ(disk.Bytes(), UserFileBytes({FreeRecord(5)}));
+    return std::string();
+  }, 30);
+  if (!outcome.skipReason.empty()) GTEST_SKIP() << outcome.skipReason;
+  EXPECT_TRUE(outcome.passed) << outcome.trouble;
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ std::string DosErrorText(uint16_t code) {
       {DosGeneralFailure, "general failure"},  {DosSharingViolation, "sharing violation"},
       {DosDiskFull, "disk full"},              {DosFailOnInt24, "failed (critical error)"},
   };
-  // What refused an open, where it was sharing.
+  // An open refused over sharing says what refused it.
   if (code == DosAccessDenied && DosOpenRefusal() == DosSharingViolation) {
     return "access denied (refused by a sharing mode)";
   }
