@@ -19,8 +19,9 @@ struct MachineConfig {
 class HostBackend {
  public:
   virtual ~HostBackend() = default;
+  // Both take in what has arrived, then answer from the BIOS buffer.
   virtual bool KeyAvailable() = 0;    // never blocks
-  virtual uint16_t ReadKey() = 0;     // blocks until a key is there
+  virtual uint16_t ReadKey() = 0;     // blocks until a key is there, and takes it
   virtual uint8_t ShiftFlags() = 0;
   virtual void Idle(ClockWait until) = 0;  // until the reading can have changed, or a key
   virtual void GetTime(DosTime* time) = 0;
@@ -32,6 +33,14 @@ class HostBackend {
 // Resets the machine to config and makes backend the active one.
 void HostStartMachine(const MachineConfig& config, HostBackend* backend);
 HostBackend* HostActiveBackend();
+
+// The BIOS keyboard buffer holds 15 keys, as the PC's did: a key that arrives
+// while it is full is dropped with one beep, so a paste can leave no more than
+// 15 keys waiting. Codes are in BIOS form.
+constexpr int BiosKeyBufferKeys = 15;
+void HostKeyArrived(uint16_t key);
+bool HostKeyWaiting();
+uint16_t HostTakeKey();  // the oldest waiting key; 0 when none waits
 
 // The 80x25 buffer the display shows now: the multitasker's when the program
 // asked for it, else the adapter of the current BIOS mode. Null if none.
@@ -45,7 +54,8 @@ void HostTerminalCursor(uint8_t row, uint8_t col);
 // True when the visible adapter is monochrome (mode 7).
 bool HostMonochrome();
 
-// Runs what interrupt 1Bh points at (the host's Ctrl-Break).
+// Empties the BIOS keyboard buffer and runs what interrupt 1Bh points at
+// (the host's Ctrl-Break).
 void HostCtrlBreak();
 // Runs what interrupt 24h points at; the failing call then fails whatever it answers.
 void HostCriticalError();

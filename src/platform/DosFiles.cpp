@@ -41,6 +41,7 @@ struct OpenFile {
   off_t position = 0;  // kept here, so that every transfer is one pread or pwrite
 };
 OpenFile files[HandleLimit - FirstHandle];
+uint16_t openRefusal = DosOk;
 
 OpenFile* FileOf(int16_t handle) {
   if (handle < FirstHandle || handle >= HandleLimit) return nullptr;
@@ -132,6 +133,7 @@ bool ValidMode(uint16_t mode) {
 
 uint16_t DosOpen(const char* path, uint16_t mode, int16_t* handle) {
   *handle = -1;
+  openRefusal = DosOk;
   if (!ValidMode(mode)) return DosInvalidAccess;
   int16_t slot = FirstHandle;
   while (slot < HandleLimit && files[slot - FirstHandle].fd >= 0) ++slot;
@@ -149,7 +151,8 @@ uint16_t DosOpen(const char* path, uint16_t mode, int16_t* handle) {
   if (gateFd >= 0 && gateFd != fd) close(gateFd);
   if (code) {
     close(fd);
-    return code;
+    openRefusal = code;
+    return DosAccessDenied;  // as DOS 3 answers every refusal over sharing
   }
   ReadPath readPath = ChooseReadPath(fd, status.st_dev, access != OpenWrite);
   files[slot - FirstHandle] = {fd,    access != OpenWrite, access != OpenRead, (mode & OpenText) != 0, false,
@@ -254,6 +257,8 @@ uint16_t DosClose(int16_t handle) {
   *file = OpenFile{};
   return code;
 }
+
+uint16_t DosOpenRefusal() { return openRefusal; }
 
 bool HostFileExists(const char* path) {
   ResolvedPath resolved;

@@ -29,6 +29,7 @@ constexpr uint16_t DosWriteProtect = 0x13;
 constexpr uint16_t DosNotReady = 0x15;
 constexpr uint16_t DosGeneralFailure = 0x1F;
 constexpr uint16_t DosSharingViolation = 0x20;
+constexpr uint16_t DosSharingBufferExceeded = 0x24;  // sharing modes cannot be kept
 constexpr uint16_t DosDiskFull = 0x27;
 constexpr uint16_t DosFailOnInt24 = 0x53;
 constexpr uint16_t DosNegativeSeek = 0x83;     // a seek to before the start of the file
@@ -44,6 +45,13 @@ uint16_t DosRead(int16_t handle, void* buffer, uint16_t count, uint16_t* transfe
 uint16_t DosWrite(int16_t handle, const void* buffer, uint16_t count, uint16_t* transferred);
 uint16_t DosSeek(int16_t handle, int32_t offset, uint8_t origin, int32_t* position);
 uint16_t DosClose(int16_t handle);
+
+// An open that failed with DosAccessDenied may have been refused over
+// sharing, as DOS's extended error (function 59h) tells apart: by another
+// open's sharing mode (DosSharingViolation), or because the file's locking
+// is unavailable, so that no sharing mode can be kept for it
+// (DosSharingBufferExceeded). DosOk when the last open was not refused so.
+uint16_t DosOpenRefusal();
 
 // The existence test of a path: true only for a regular file.
 bool HostFileExists(const char* path);

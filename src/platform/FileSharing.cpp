@@ -63,43 +63,44 @@ void PauseWithJitter() {
   std::this_thread::sleep_for(std::chrono::microseconds(microseconds(random)));
 }
 
-// Repeats attempt while it meets a conflict, for a bounded time.
+// Repeats attempt while it meets a conflict, for a bounded time; a conflict
+// that outlasts it is the answer.
 template <class Attempt>
-bool RetryWhileBusy(Attempt attempt) {
+LockResult RetryWhileBusy(Attempt attempt) {
   auto deadline = std::chrono::steady_clock::now() + GateRetryTime;
   for (;;) {
     LockResult result = attempt();
-    if (result != LockResult::Conflict) return result == LockResult::Done;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
+    if (result != LockResult::Conflict || std::chrono::steady_clock::now() >= deadline) return result;
     PauseWithJitter();
   }
 }
 
 // Calls step(first, length) for each run of adjacent bytes in bytes, so that
 // one lock call covers a run: each call is a round trip to a network
-// filesystem's lock manager. False as soon as a step is.
+// filesystem's lock manager. Stops at the first step that is not done.
 template <class Step>
-bool ForEachRun(uint8_t bytes, Step step) {
+LockResult ForEachRun(uint8_t bytes, Step step) {
   for (uint8_t byte = 0; byte < ShareHoldBytes; ++byte) {
     if (!(bytes & Bit(byte))) continue;
     uint8_t end = byte;
     while (end < ShareHoldBytes && (bytes & Bit(end))) ++end;
-    if (!step(byte, off_t(end - byte))) return false;
+    if (LockResult result = step(byte, off_t(end - byte)); result != LockResult::Done) return result;
     byte = end;
   }
-  return true;
+  return LockResult::Done;
 }
 
-bool AllFree(int fd, uint8_t bytes) {
-  return ForEachRun(bytes, [fd](uint8_t first, off_t length) {
-    return TestByte(fd, first, length) == LockResult::Done;
-  });
+LockResult AllFree(int fd, uint8_t bytes) {
+  return ForEachRun(bytes, [fd](uint8_t first, off_t length) { return TestByte(fd, first, length); });
 }
 
-bool SetHolds(int fd, uint8_t holds) {
-  return ForEachRun(holds, [fd](uint8_t first, off_t length) {
-    return SetLock(fd, F_RDLCK, first, length) == LockResult::Done;
-  });
+LockResult SetHolds(int fd, uint8_t holds) {
+  return ForEachRun(holds, [fd](uint8_t first, off_t length) { return SetLock(fd, F_RDLCK, first, length); });
+}
+
+// A lock call that fails means that locking is unavailable for the file.
+uint16_t Refusal(LockResult result) {
+  return result == LockResult::Failed ? DosSharingBufferExceeded : DosSharingViolation;
 }
 
 // A denying open on a mount that keeps locks local would deny nothing to
@@ -159,24 +160,28 @@ uint16_t TakeSharing(int fd, int gateFd, uint16_t mode) {
   uint8_t holds = ShareHolds(mode);
   uint8_t mustBeFree = ShareMustFindFree(holds);
   bool deniesSomething = holds & (Bit(ShareDeniesRead) | Bit(ShareDeniesWrite));
-  if (deniesSomething && LocksStayLocal(fd)) return DosAccessDenied;
+  if (deniesSomething && LocksStayLocal(fd)) return DosSharingBufferExceeded;
 
-  bool granted;
+  LockResult result;
   if (gateFd >= 0) {
-    if (!RetryWhileBusy([&] { return SetLock(gateFd, F_WRLCK, ShareGateByte); })) return DosAccessDenied;
-    granted = AllFree(fd, mustBeFree) && SetHolds(fd, holds);
-    granted = SetLock(gateFd, F_UNLCK, ShareGateByte) == LockResult::Done && granted;
+    result = RetryWhileBusy([&] { return SetLock(gateFd, F_WRLCK, ShareGateByte); });
+    if (result != LockResult::Done) return Refusal(result);
+    result = AllFree(fd, mustBeFree);
+    if (result == LockResult::Done) result = SetHolds(fd, holds);
+    LockResult released = SetLock(gateFd, F_UNLCK, ShareGateByte);
+    if (result == LockResult::Done) result = released;
   } else {
     // Without a writable descriptor the gate cannot be taken. Holding first
     // and then finding the gate free still decides safely: an opener that
     // tested before our holds were there is either still at the gate or has
     // set its own holds, which our test then meets.
-    granted = SetHolds(fd, holds) && RetryWhileBusy([&] { return TestByte(fd, ShareGateByte); }) &&
-              AllFree(fd, mustBeFree);
+    result = SetHolds(fd, holds);
+    if (result == LockResult::Done) result = RetryWhileBusy([&] { return TestByte(fd, ShareGateByte); });
+    if (result == LockResult::Done) result = AllFree(fd, mustBeFree);
   }
-  if (granted) return DosOk;
+  if (result == LockResult::Done) return DosOk;
   SetLock(fd, F_UNLCK, 0, ShareHoldBytes);
-  return DosAccessDenied;
+  return Refusal(result);
 }
 
 bool MountKeepsLocksLocal(std::string_view fsType, std::string_view options) {

@@ -33,8 +33,9 @@ uint8_t ShareMustFindFree(uint8_t holds);
 // gateFd is a descriptor of the same file open for writing, used to take the
 // gate (fd itself when it is writable); -1 when none could be had, in which
 // case the holds are set first and the gate must then be found free.
-// Answers DosOk, or DosAccessDenied when the open conflicts, the gate stays
-// busy, or locking is unavailable for the file.
+// Answers DosOk; DosSharingViolation when the open conflicts or the gate
+// stays busy; DosSharingBufferExceeded when locking is unavailable for the
+// file (a lock call fails, or the mount keeps locks on the client).
 uint16_t TakeSharing(int fd, int gateFd, uint16_t mode);
 
 // Whether a mount keeps locks on the client, unseen by other machines: NFS

@@ -20,22 +20,30 @@ class HeadlessBackend final : public HostBackend {
   uint32_t waits = 0;
   std::vector<uint16_t> beeps;
 
+  // A scripted key is typed the moment the program looks for one, unless
+  // the program waits for the clock first: then every key up to the next
+  // other event is typed during that wait, into the BIOS buffer, which drops
+  // what it has no room for. The rest of the script waits until the program
+  // has read the keys typed before it.
   bool KeyAvailable() override {
-    RunPending();
-    return !script.empty() && script.front().kind == HeadlessEvent::Key;
+    if (!HostKeyWaiting()) {
+      RunPending();
+      if (FrontIsKey()) TypeFront();
+    }
+    return HostKeyWaiting();
   }
 
   uint16_t ReadKey() override {
     for (;;) {
+      if (HostKeyWaiting()) return HostTakeKey();
       RunPending();
       if (script.empty()) Stuck("a key read");
-      HeadlessEvent& event = script.front();
-      if (event.kind == HeadlessEvent::Key) {
-        uint16_t key = event.key;
-        script.pop_front();
-        return key;
+      if (FrontIsKey()) {
+        TypeFront();
+        return HostTakeKey();
       }
       // Ticks before a key: the time passes while the read blocks.
+      HeadlessEvent& event = script.front();
       Advance(int64_t(event.ticks) * MicrosPerTick);
       waits += event.ticks;
       script.pop_front();
@@ -46,12 +54,19 @@ class HeadlessBackend final : public HostBackend {
 
   // Whatever the caller waits for, the virtual clock moves on by one tick.
   void Idle(ClockWait) override {
-    RunPending();
-    if (script.empty()) Stuck("a wait for the clock");
+    bool keysWait = HostKeyWaiting();
+    if (!keysWait) {
+      RunPending();
+      if (script.empty()) Stuck("a wait for the clock");
+    }
     ++waits;
     Advance(MicrosPerTick);
-    HeadlessEvent& event = script.front();
-    if (event.kind == HeadlessEvent::Ticks && --event.ticks == 0) script.pop_front();
+    if (keysWait) return;
+    if (FrontIsKey()) {
+      while (FrontIsKey()) TypeFront();
+    } else if (--script.front().ticks == 0) {
+      script.pop_front();
+    }
   }
 
   void GetTime(DosTime* time) override {
@@ -88,6 +103,13 @@ class HeadlessBackend final : public HostBackend {
         return;
       }
     }
+  }
+
+  bool FrontIsKey() const { return !script.empty() && script.front().kind == HeadlessEvent::Key; }
+
+  void TypeFront() {
+    HostKeyArrived(script.front().key);
+    script.pop_front();
   }
 
   [[noreturn]] void Stuck(const char* where) {

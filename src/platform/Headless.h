@@ -1,7 +1,9 @@
-// The headless backend for tests: video memory in process, a scripted BIOS
-// key queue, shift flags set by the test, a virtual DOS clock that advances a
-// tick each time the program waits, recorded beeps, and process end turned
-// into a HostExitException carrying the exit code.
+// The headless backend for tests: video memory in process, scripted keys
+// typed into the BIOS keyboard buffer (at once when the program looks for a
+// key, or all together while it waits for the clock), shift flags set by the
+// test, a virtual DOS clock that advances a tick each time the program waits,
+// recorded beeps, and process end turned into a HostExitException carrying
+// the exit code.
 #pragma once
 #include <cstdint>
 #include <functional>

@@ -1,5 +1,6 @@
 // The machine state both backends share: the memory map, the video BIOS,
-// the ports, the interrupt vectors and the DOS console's pending scan code.
+// the ports, the interrupt vectors, the BIOS keyboard buffer and the DOS
+// console's pending scan code.
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,14 @@ struct Region {
 
 constexpr uint32_t BiosDataBytes = 256;
 
+// The BIOS sounds the speaker briefly for a key it has no room for.
+constexpr uint16_t DroppedKeyTone = 1;
+
+struct KeyBuffer {
+  uint16_t keys[BiosKeyBufferKeys];
+  int first = 0, count = 0;
+};
+
 struct Machine {
   MachineConfig config;
   HostBackend* backend = nullptr;
@@ -37,6 +46,7 @@ struct Machine {
   uint8_t retraceBit = 1;
   uint32_t retraceWaits = 0;
   uint8_t speaker = 0;
+  KeyBuffer keyboard;
   uint8_t pendingScan = 0;
   bool scanPending = false;
   InterruptVector vectors[256] = {};
@@ -82,6 +92,7 @@ void HostStartMachine(const MachineConfig& config, HostBackend* backend) {
   machine.retraceBit = 1;
   machine.retraceWaits = 0;
   machine.speaker = 0;
+  machine.keyboard = KeyBuffer{};
   machine.scanPending = false;
   // Equipment word: bits 4-5 give the start-up video mode (10b colour, 11b monochrome).
   uint16_t equipment = config.startMode == 7 ? 0x0030 : 0x0020;
@@ -188,6 +199,29 @@ uint16_t BiosGetVideoBuffer(uint16_t assumedSegment) {
 
 void BiosMultitaskerCall(uint16_t) {}
 
+void HostKeyArrived(uint16_t key) {
+  KeyBuffer& buffer = machine.keyboard;
+  if (buffer.count == BiosKeyBufferKeys) {
+    if (machine.backend) {
+      machine.backend->ToneStart();
+      machine.backend->ToneLength(DroppedKeyTone);
+    }
+    return;
+  }
+  buffer.keys[(buffer.first + buffer.count++) % BiosKeyBufferKeys] = key;
+}
+
+bool HostKeyWaiting() { return machine.keyboard.count > 0; }
+
+uint16_t HostTakeKey() {
+  KeyBuffer& buffer = machine.keyboard;
+  if (buffer.count == 0) return 0;
+  uint16_t key = buffer.keys[buffer.first];
+  buffer.first = (buffer.first + 1) % BiosKeyBufferKeys;
+  --buffer.count;
+  return key;
+}
+
 bool BiosKeyAvailable() { return machine.backend->KeyAvailable(); }
 uint16_t BiosReadKey() { return machine.backend->ReadKey(); }
 uint8_t BiosShiftFlags() { return machine.backend->ShiftFlags(); }
@@ -229,6 +263,9 @@ void DosExit(int code) {
 void DosIdle(ClockWait until) { machine.backend->Idle(until); }
 
 void HostCtrlBreak() {
+  // As the PC's BIOS did, Ctrl-Break empties the keyboard buffer first: what
+  // was typed ahead of it is cancelled with it.
+  machine.keyboard = KeyBuffer{};
   InterruptFrame frame;
   if (InterruptVector vector = machine.vectors[BreakInterrupt]) vector(frame);
 }

@@ -18,7 +18,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <langinfo.h>
 #include <optional>
 #include <string>
@@ -114,7 +113,7 @@ class TerminalBackend final : public HostBackend {
   bool KeyAvailable() override {
     ServiceSignals();
     Pump(0);
-    if (!keys_.empty()) return true;
+    if (HostKeyWaiting()) return true;
     presenter_.Flush();
     TerminateIfAsked();
     return false;
@@ -124,11 +123,7 @@ class TerminalBackend final : public HostBackend {
     for (;;) {
       ServiceSignals();
       Pump(0);
-      if (!keys_.empty()) {
-        uint16_t key = keys_.front();
-        keys_.pop_front();
-        return key;
-      }
+      if (HostKeyWaiting()) return HostTakeKey();
       presenter_.Flush();
       TerminateIfAsked();
       Pump(MsUntil(InputDeadline()));
@@ -282,7 +277,7 @@ class TerminalBackend final : public HostBackend {
   void Deliver(const std::vector<KeyEvent>& events) {
     for (const KeyEvent& event : events) {
       switch (event.kind) {
-        case KeyEvent::Key: keys_.push_back(event.code); break;
+        case KeyEvent::Key: HostKeyArrived(event.code); break;
         case KeyEvent::Break: HostCtrlBreak(); break;
         case KeyEvent::Suspend: Suspend(); break;
       }
@@ -295,7 +290,6 @@ class TerminalBackend final : public HostBackend {
   KeyDecoder decoder_;
   CursorReplyFilter reply_;
   bool virtualConsole_;
-  std::deque<uint16_t> keys_;
   bool active_ = true;
   bool hungUp_ = false;
 };

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +25,7 @@
 #include "support/ChildProcess.h"
 #include "support/FaultyDisk.h"
 #include "support/HostFaults.h"
+#include "support/Watchdog.h"
 
 using namespace admin_fixture;
 using child_process::ChildOutcome;
@@ -228,6 +230,7 @@ TEST_F(FaultsTest, UserFileGoneOrNotARegularFile) {
        }},
   };
   const std::vector<UserRecord> records = {InUseRecord(5, "erin")};
+  Watchdog deadline(std::chrono::seconds(30), "operations on a FIFO and a device");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Restart();

@@ -3,6 +3,8 @@
 // and one run of each operation against the real user file.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -100,6 +102,28 @@ TEST(ProgramEndToEnd, ExitClearsTheScreenAndGivesTheTerminalBack) {
   EXPECT_TRUE(GivenBack(term));
 }
 
+TEST(ProgramEndToEnd, KeysTypedAheadOfExitNeverReachTheShell) {
+  Installation inst;
+  PtyOptions options = inst.Options();
+  // After the program, the shell takes whatever input is still waiting.
+  options.args = {"/bin/sh", "-c", "\"$0\"; stty -icanon min 0 time 5; printf 'LEFT[%s]' \"$(head -c 8192)\"",
+                  options.args[0]};
+  PtyTerminal term(options);
+  ASSERT_TRUE(WaitForMenu(term, 0));
+  // Exit and, in the same breath, far more than the program reads at once: the
+  // rest is still in the terminal when the program ends.
+  std::string typed = "e";
+  while (typed.size() < 3000) typed += " echo typed-ahead;";
+  term.Send(typed);
+  int status = 0;
+  ASSERT_TRUE(term.WaitForExit(&status));
+  EXPECT_TRUE(ExitedWith(status, 0));
+  std::string output = term.Output();
+  size_t left = output.find("LEFT[");
+  ASSERT_NE(left, std::string::npos) << output;
+  EXPECT_EQ(output.substr(left), "LEFT[]");
+}
+
 TEST(ProgramEndToEnd, AddReadsAPackFromDriveA) {
   Installation inst;
   inst.MakeUserFile({"1001"});
@@ -193,6 +217,69 @@ TEST(ProgramEndToEnd, StatusWaitsOutItsPassWithoutSpinningWhileAKeyWaits) {
   term.Send("x");
   ASSERT_TRUE(term.WaitFor("the bell", [&] { return term.Bells() == 1; }));
   EXPECT_LT(term.Flushes() - flushes, 100);
+}
+
+// What would start Add, Delete, Unlock and Exit at the menu, with a drive
+// letter and Enter, 10 KB of it.
+std::string Paste() {
+  std::string paste;
+  while (paste.size() < 10240) paste += "adue k\r";
+  return paste;
+}
+
+TEST(ProgramEndToEnd, APasteIntoStatusKeepsFifteenKeysAndEscStillLeaves) {
+  Installation inst;
+  inst.MakeUserFile({"1001"});
+  std::vector<uint8_t> before = inst.UserFileBytes();
+  PtyTerminal term(inst.Options());
+  ASSERT_TRUE(WaitForMenu(term, 0));
+  term.Send("s");
+  ASSERT_TRUE(term.WaitForText(5, 2, "       1001   Inactive"));
+
+  // The display reads one key a second: all but the first 15 keys of the
+  // paste must be dropped, each with a beep.
+  const std::string paste = Paste();
+  auto start = std::chrono::steady_clock::now();
+  term.Send(paste);
+  // Esc as a person presses it, once a second until the display has gone: the
+  // first ones meet a full buffer.
+  int escapes = 0;
+  bool back = false;
+  while (!back && std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) {
+    term.Send(ptykeys::Esc);
+    ++escapes;
+    back = WaitForMenu(term, 3, std::chrono::milliseconds(1000));
+  }
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("main screen back %.1f s after a %zu-byte paste, %d Esc pressed\n", seconds, paste.size(), escapes);
+  ASSERT_TRUE(back) << term.Dump();
+  // Every pasted key beeped once, dropped or refused; every Esc at most once.
+  EXPECT_GE(term.Bells(), int(paste.size()));
+  EXPECT_LE(term.Bells(), int(paste.size()) + escapes);
+
+  // The keys after the Esc that left were Escs, which the menu only beeps at:
+  // a key typed now is the next one the menu reads.
+  term.Send(ptykeys::Right);
+  EXPECT_TRUE(WaitForMenu(term, 4));
+  EXPECT_EQ(inst.UserFileBytes(), before);
+}
+
+// Ctrl-C after a paste cancels what the paste left waiting, as Ctrl-Break
+// did on the PC: the display ends and the menu reads none of it.
+TEST(ProgramEndToEnd, CtrlCAfterAPasteInStatusLeavesNothingForTheMenu) {
+  Installation inst;
+  inst.MakeUserFile({"1001"});
+  std::vector<uint8_t> before = inst.UserFileBytes();
+  PtyTerminal term(inst.Options());
+  ASSERT_TRUE(WaitForMenu(term, 0));
+  term.Send("s");
+  ASSERT_TRUE(term.WaitForText(5, 2, "       1001   Inactive"));
+  term.Send(Paste());
+  term.Send(ptykeys::CtrlC);
+  ASSERT_TRUE(WaitForMenu(term, 3));
+  term.Send(ptykeys::Right);
+  EXPECT_TRUE(WaitForMenu(term, 4));
+  EXPECT_EQ(inst.UserFileBytes(), before);
 }
 
 }  // namespace

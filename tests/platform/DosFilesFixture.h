@@ -77,30 +77,6 @@ class DosFilesFixture : public ::testing::Test {
   InterruptVector savedVector = nullptr;
 };
 
-// Ends the test process with a message when it is still running after the
-// given time: a call that blocks (an open of a FIFO, say) then fails its
-// test at once rather than at the 300-second timeout.
-class Deadline {
- public:
-  explicit Deadline(unsigned seconds) {
-    signal(SIGALRM, Expired);
-    alarm(seconds);
-  }
-  ~Deadline() {
-    alarm(0);
-    signal(SIGALRM, SIG_DFL);
-  }
-  Deadline(const Deadline&) = delete;
-  Deadline& operator=(const Deadline&) = delete;
-
- private:
-  static void Expired(int) {
-    static const char text[] = "deadline passed: a call blocked\n";
-    (void)!write(STDERR_FILENO, text, sizeof text - 1);
-    _exit(1);
-  }
-};
-
 // Runs body in a child process and answers its exit status (255 when it
 // did not exit normally). The body never returns into the test framework.
 inline int RunInChild(const std::function<int()>& body) {

@@ -8,12 +8,14 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <chrono>
 #include <climits>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
 #include "platform/DosFilesFixture.h"
+#include "support/Watchdog.h"
 
 namespace {
 
@@ -119,7 +121,7 @@ TEST_F(DosFiles, OnlyRegularFilesExistAndNothingElseIsOpened) {
     ASSERT_GE(inotify_add_watch(watch, Path(watched).c_str(), IN_OPEN), 0) << watched;
   }
 
-  Deadline deadline(10);
+  Watchdog deadline(std::chrono::seconds(10), "opening a FIFO, a directory, a device");
   EXPECT_TRUE(HostFileExists(Path("file").c_str()));
   EXPECT_TRUE(HostFileExists(Path("link").c_str()));
   for (std::string path : {Path("dir"), Path("fifo"), Path("dangling"), Path("missing"), Path("to-null"),

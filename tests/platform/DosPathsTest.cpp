@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "platform/DosFilesFixture.h"
 
@@ -114,6 +118,39 @@ TEST_F(DosPaths, ExactNameWinsElseFirstFoldedMatchInByteOrder) {
     ASSERT_EQ(ResolveDosPath(c.path, DosTarget::File, &resolved), DosOk) << c.path;
     EXPECT_EQ(resolved.host, Path(c.host)) << c.path;
   }
+}
+
+// Whatever order a directory lists its entries in (the order they were made
+// in, or of a hash with a seed of the file system's), DOS takes the first of
+// the folded matches in byte order.
+TEST_F(DosPaths, FoldedMatchIsTheFirstInByteOrderWhateverTheDirectoryOrder) {
+  std::mt19937 random(1231);
+  auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c == '\x82' ? '\x90' : c; };
+  const char* const bases[] = {"kvusers.dat", "data", "a1b2c", "\x82t\x82", "readme.txt", "kvlink.dir", "disk1", "xyz"};
+  int listedOutOfOrder = 0;
+  for (size_t set = 0; set < std::size(bases); ++set) {
+    // Up to six spellings of the name, never the lower-case one asked for.
+    std::string asked = bases[set];
+    std::vector<std::string> spellings;
+    for (int tries = 0; tries < 50 && spellings.size() < 6; ++tries) {
+      std::string spelling = asked;
+      for (char& c : spelling)
+        if (random() & 1) c = upper(c);
+      if (spelling != asked && std::find(spellings.begin(), spellings.end(), spelling) == spellings.end())
+        spellings.push_back(spelling);
+    }
+    std::string sub = "set" + std::to_string(set);
+    for (const std::string& spelling : spellings) Make(sub + "/" + spelling);
+    std::string first = *std::min_element(spellings.begin(), spellings.end());
+    std::string listedFirst = std::filesystem::directory_iterator(Path(sub))->path().filename();
+    listedOutOfOrder += listedFirst != first;
+
+    MapDrive('A', Path(sub));
+    ResolvedPath resolved;
+    ASSERT_EQ(ResolveDosPath(("A:" + asked).c_str(), DosTarget::File, &resolved), DosOk) << asked;
+    EXPECT_EQ(resolved.host, Path(sub + "/" + first)) << "listed first: " << listedFirst;
+  }
+  ASSERT_GT(listedOutOfOrder, 0) << "every directory listed its names in byte order: nothing was shown";
 }
 
 TEST_F(DosPaths, MissingNamesAndDirectoriesAsDosReportsThem) {

@@ -1,11 +1,48 @@
 #include "platform/Glyphs.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <set>
 
 namespace {
+
+// The character of a code page 437 byte as the C library's converter has it.
+char32_t Ibm437ByConverter(iconv_t converter, uint8_t byte) {
+  char in = char(byte);
+  unsigned char out[4] = {};
+  char* inAt = &in;
+  auto* outAt = reinterpret_cast<char*>(out);
+  size_t inLeft = 1, outLeft = sizeof out;
+  if (iconv(converter, &inAt, &inLeft, &outAt, &outLeft) == size_t(-1) || outLeft != 0) return 0xFFFFFFFF;
+  return char32_t(out[0] | out[1] << 8 | out[2] << 16 | uint32_t(out[3]) << 24);
+}
+
+// Where the converter gives control characters, a PC shows pictures: these,
+// for 0x01 to 0x1F, then 0x7F. Byte 0 shows as a blank.
+constexpr char32_t ControlPictures[] = {
+    0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9, 0x2642,
+    0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC,
+    0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC, 0x2302,
+};
+static_assert(std::size(ControlPictures) == 32);
+
+TEST(Glyphs, EveryByteIsItsCodePage437Character) {
+  iconv_t converter = iconv_open("UTF-32LE", "IBM437");
+  ASSERT_NE(converter, iconv_t(-1)) << "no IBM437 converter: " << std::strerror(errno);
+  for (int byte = 0; byte < 256; ++byte) {
+    char32_t expected = byte == 0      ? U' '
+                        : byte < 0x20  ? ControlPictures[byte - 1]
+                        : byte == 0x7F ? ControlPictures[31]
+                                       : Ibm437ByConverter(converter, uint8_t(byte));
+    EXPECT_EQ(uint32_t(Cp437Unicode[byte]), uint32_t(expected)) << "byte 0x" << std::hex << byte;
+  }
+  iconv_close(converter);
+}
 
 TEST(Glyphs, KnownBytesShowTheirCodePageGlyphs) {
   struct {

@@ -1,6 +1,9 @@
 // The shared machine state and the headless backend's script and clock.
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "platform/Backend.h"
 #include "platform/Bios.h"
 #include "platform/Dos.h"
 #include "platform/Headless.h"
@@ -64,7 +67,46 @@ TEST(HeadlessScript, TicksHoldKeysBackUntilTheProgramHasWaited) {
   EXPECT_THROW(DosIdle(), HeadlessStuck);
 }
 
-TEST(HeadlessScript, BreakCallsTheVectorAndQueuesNothing) {
+// Keys 0x1E00 + i, as many as asked.
+std::vector<HeadlessEvent> NumberedKeys(int count) {
+  std::vector<HeadlessEvent> keys;
+  for (int i = 0; i < count; ++i) keys.push_back(headless::Key(uint16_t(0x1E00 + i)));
+  return keys;
+}
+
+TEST(BiosKeyBuffer, HoldsFifteenKeysInOrderAndDropsEachFurtherOneWithABeep) {
+  HeadlessStart();
+  for (int i = 0; i < 10; ++i) HostKeyArrived(uint16_t(0x1E00 + i));
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(HostTakeKey(), 0x1E00 + i);
+  // The buffer runs round its end: 3 left, 12 more fit, 2 are dropped.
+  for (int i = 10; i < 24; ++i) HostKeyArrived(uint16_t(0x1E00 + i));
+  EXPECT_EQ(HeadlessBeeps().size(), 2u);
+  for (int i = 7; i < 22; ++i) EXPECT_EQ(BiosReadKey(), 0x1E00 + i);
+  EXPECT_FALSE(HostKeyWaiting());
+  EXPECT_EQ(HostTakeKey(), 0);
+  HeadlessStart();
+  HostKeyArrived(0x011B);
+  HeadlessStart();
+  EXPECT_FALSE(HostKeyWaiting()) << "a new machine starts with an empty buffer";
+}
+
+TEST(BiosKeyBuffer, ScriptedKeysTypedWhileTheProgramWaitsFillIt) {
+  HeadlessStart();
+  HeadlessScript(NumberedKeys(20));
+  HeadlessScript({headless::Key(0x011B)});
+  DosIdle();  // all 21 are typed during this wait: 6 find no room
+  EXPECT_EQ(HeadlessBeeps().size(), 6u);
+  for (int i = 0; i < 15; ++i) EXPECT_EQ(BiosReadKey(), 0x1E00 + i);
+  EXPECT_FALSE(BiosKeyAvailable());
+
+  // A program that reads as the keys come never loses one.
+  HeadlessStart();
+  HeadlessScript(NumberedKeys(40));
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(BiosReadKey(), 0x1E00 + i);
+  EXPECT_TRUE(HeadlessBeeps().empty());
+}
+
+TEST(HeadlessScript, BreakEmptiesTheBufferCallsTheVectorAndQueuesNothing) {
   HeadlessStart();
   static int breaks;
   breaks = 0;
@@ -72,6 +114,12 @@ TEST(HeadlessScript, BreakCallsTheVectorAndQueuesNothing) {
   HeadlessScript({headless::Break()});
   EXPECT_FALSE(BiosKeyAvailable());
   EXPECT_EQ(breaks, 1);
+  // As on the PC, what was typed ahead of Ctrl-Break goes with it.
+  HostKeyArrived(0x1E61);
+  HostKeyArrived(0x3B00);
+  HostCtrlBreak();
+  EXPECT_EQ(breaks, 2);
+  EXPECT_FALSE(BiosKeyAvailable());
 }
 
 TEST(HeadlessClock, AdvancesATickPerWaitAndWrapsAtMidnight) {

@@ -208,12 +208,12 @@ TEST_F(Sharing, ReadOnlyHandleWithoutAWritableDescriptor) {
   };
   const Case cases[] = {
       {OpenReadWrite | ShareDenyWrite, OpenRead | ShareDenyNone, DosOk},
-      {OpenReadWrite | ShareDenyWrite, OpenRead | ShareDenyWrite, DosAccessDenied},
-      {OpenReadWrite | ShareDenyNone, OpenRead | ShareDenyWrite, DosAccessDenied},
+      {OpenReadWrite | ShareDenyWrite, OpenRead | ShareDenyWrite, DosSharingViolation},
+      {OpenReadWrite | ShareDenyNone, OpenRead | ShareDenyWrite, DosSharingViolation},
       {OpenRead | ShareDenyNone, OpenRead | ShareDenyWrite, DosOk},
-      {OpenRead | ShareDenyRead, OpenRead | ShareDenyNone, DosAccessDenied},
+      {OpenRead | ShareDenyRead, OpenRead | ShareDenyNone, DosSharingViolation},
       {OpenRead | ShareCompat, OpenRead | ShareCompat, DosOk},
-      {OpenReadWrite | ShareCompat, OpenRead | ShareDenyNone, DosAccessDenied},
+      {OpenReadWrite | ShareCompat, OpenRead | ShareDenyNone, DosSharingViolation},
   };
   for (const Case& c : cases) {
     int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
@@ -296,8 +296,9 @@ TEST_F(Sharing, BusyGateIsRetriedThenRefused) {
   ASSERT_EQ(stuck.code(), DosOk);
   EXPECT_EQ(OpenAndClose(host, OpenReadWrite | ShareDenyWrite), DosAccessDenied);
   EXPECT_EQ(OpenAndClose(host, OpenRead | ShareDenyNone), DosAccessDenied);
+  EXPECT_EQ(DosOpenRefusal(), DosSharingViolation);
   int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
-  EXPECT_EQ(TakeSharing(fd, -1, OpenRead | ShareDenyNone), DosAccessDenied);
+  EXPECT_EQ(TakeSharing(fd, -1, OpenRead | ShareDenyNone), DosSharingViolation);
   close(fd);
 }
 
@@ -308,10 +309,22 @@ TEST_F(Sharing, AnotherProgramsWholeFileLockRefuses) {
     ASSERT_EQ(other.code(), DosOk);
     EXPECT_EQ(OpenAndClose(host, OpenRead | ShareDenyNone), DosAccessDenied) << type;
   }
-  // A record lock within the data is no concern of the sharing bytes.
-  Holder record = HoldLock(host, F_WRLCK, 0, 1000, F_SETLK);
-  ASSERT_EQ(record.code(), DosOk);
-  EXPECT_EQ(OpenAndClose(host, OpenReadWrite | ShareDenyWrite), DosOk);
+}
+
+TEST_F(Sharing, RecordLocksOfOtherProgramsAreNoConcernOfTheSharingBytes) {
+  std::string host = Make("KVUSERS.DAT");
+  // Write locks over some records, and over every offset a 32-bit record
+  // lock can name but 0.
+  const struct {
+    off_t start, length;
+  } locks[] = {{0, 1000}, {1, (off_t(1) << 32) - 1}};
+  for (const auto& lock : locks) {
+    Holder record = HoldLock(host, F_WRLCK, lock.start, lock.length, F_SETLK);
+    ASSERT_EQ(record.code(), DosOk);
+    for (uint16_t mode : {OpenReadWrite | ShareDenyAll, OpenReadWrite | ShareDenyWrite, OpenRead | ShareDenyNone,
+                          OpenRead | ShareCompat})
+      EXPECT_EQ(OpenAndClose(host, mode), DosOk) << "lock from " << lock.start << ", mode 0x" << std::hex << mode;
+  }
 }
 
 TEST(ShareBytes, HoldsAndWhatMustBeFree) {

@@ -386,14 +386,20 @@ TEST(TerminalEndToEnd, AHangUpEndsTheProgramWith129) {
 }
 
 TEST(TerminalEndToEnd, ACrashGivesTheTerminalBackAndStillKillsTheProgram) {
-  PtyTerminal term(Options());
-  ASSERT_TRUE(term.WaitForRows({"", FrameTop}));
-  // SIGABRT: sanitizers leave it alone, so the default action shows in every build.
-  term.Signal(SIGABRT);
-  int status = 0;
-  ASSERT_TRUE(term.WaitForExit(&status));
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT) << "wait status 0x" << std::hex << status;
-  EXPECT_TRUE(GivenBack(term));
+  for (int signal : {SIGABRT, SIGSEGV}) {
+    SCOPED_TRACE(strsignal(signal));
+    PtyTerminal term(Options());
+    ASSERT_TRUE(term.WaitForRows({"", FrameTop}));
+    term.Signal(signal);
+    int status = 0;
+    ASSERT_TRUE(term.WaitForExit(&status));
+    if (signal == SIGABRT) {  // sanitizers leave it alone, so the default action shows in every build
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT) << "wait status 0x" << std::hex << status;
+    } else {  // a sanitizer reports SIGSEGV itself and exits with an error
+      EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status 0x" << std::hex << status;
+    }
+    EXPECT_TRUE(GivenBack(term));
+  }
 }
 
 TEST(TerminalEndToEnd, UnusableTerminalIsRefusedWithOneLineAndNothingChanged) {

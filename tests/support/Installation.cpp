@@ -143,7 +143,7 @@ std::vector<std::string> MainScreenRows(const std::string& description) {
 
 bool Highlighted(const PtyCell& cell) { return cell.reverse || (cell.foreground == 0 && cell.background == 7); }
 
-testing::AssertionResult WaitForMenu(PtyTerminal& term, int item) {
+testing::AssertionResult WaitForMenu(PtyTerminal& term, int item, PtyTerminal::Millis timeout) {
   std::vector<std::string> rows = MainScreenRows(MenuDescriptions[item]);
   return term.WaitFor("the main screen with the menu bar on item " + std::to_string(item), [&] {
     for (int row = 0; row < 25; ++row)
@@ -151,7 +151,7 @@ testing::AssertionResult WaitForMenu(PtyTerminal& term, int item) {
     for (int i = 0; i < 5; ++i)
       if (Highlighted(term.Cell(1, MenuColumns[i])) != (i == item)) return false;
     return true;
-  });
+  }, timeout);
 }
 
 ScreenImage Image(const PtyTerminal& term) {

@@ -62,7 +62,8 @@ extern const int MenuColumns[5];
 bool Highlighted(const PtyCell& cell);
 // The menu bar is open with item `item` highlighted, the screen is the main
 // screen, and no message is shown.
-testing::AssertionResult WaitForMenu(PtyTerminal& term, int item);
+testing::AssertionResult WaitForMenu(PtyTerminal& term, int item,
+                                     PtyTerminal::Millis timeout = PtyTerminal::DefaultTimeout);
 
 // Every cell of the screen, text and attributes, for exact comparisons.
 struct ScreenImage {

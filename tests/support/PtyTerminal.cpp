@@ -8,7 +8,9 @@
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
+#include <utmp.h>
 #include <vterm.h>
 
 #include <cerrno>
@@ -98,8 +100,17 @@ PtyTerminal::PtyTerminal(const PtyOptions& options)
   size.ws_row = uint16_t(rows_);
   size.ws_col = uint16_t(columns_);
 
-  pid_ = forkpty(&master_, nullptr, nullptr, &size);
+  // The terminal's modes as the program is given them, to compare with what
+  // it leaves behind.
+  int slave = -1;
+  if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0 || tcgetattr(slave, &givenModes_) != 0) {
+    ADD_FAILURE() << "openpty: " << std::strerror(errno);
+    return;
+  }
+  pid_ = fork();
   if (pid_ == 0) {
+    close(master_);
+    if (login_tty(slave) != 0) _exit(126);
     rlimit noCore{0, 0};  // a test that crashes the program on purpose leaves no core file
     setrlimit(RLIMIT_CORE, &noCore);
     if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
@@ -108,7 +119,8 @@ PtyTerminal::PtyTerminal(const PtyOptions& options)
     (void)!write(STDERR_FILENO, message, sizeof message - 1);
     _exit(127);
   }
-  if (pid_ < 0) ADD_FAILURE() << "forkpty: " << std::strerror(errno);
+  close(slave);
+  if (pid_ < 0) ADD_FAILURE() << "fork: " << std::strerror(errno);
   if (master_ >= 0) fcntl(master_, F_SETFD, FD_CLOEXEC);
 }
 
@@ -122,15 +134,33 @@ PtyTerminal::~PtyTerminal() {
 }
 
 void PtyTerminal::Send(std::string_view bytes) {
+  // A long paste fills the terminal's input while the program writes (a bell
+  // for each key it drops, say): its output is read meanwhile, or each side
+  // would wait for the other.
+  int flags = fcntl(master_, F_GETFL);
+  fcntl(master_, F_SETFL, flags | O_NONBLOCK);
   while (!bytes.empty()) {
     ssize_t written = write(master_, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
+    if (written > 0) {
+      bytes.remove_prefix(size_t(written));
+    } else if (written < 0 && errno == EAGAIN) {
+      pollfd room{master_, POLLOUT | POLLIN, 0};
+      if (poll(&room, 1, int(DefaultTimeout.count())) <= 0) {
+        ADD_FAILURE() << "the program took no keys for " << DefaultTimeout.count() << " ms";
+        break;
+      }
+      if ((room.revents & POLLIN) && !ReadSome(Clock::now())) {
+        ADD_FAILURE() << "the program ended before it took every key";
+        break;
+      }
+    } else if (written < 0 && errno == EINTR) {
+      continue;
+    } else {
       ADD_FAILURE() << "cannot send keys: " << std::strerror(errno);
-      return;
+      break;
     }
-    bytes.remove_prefix(size_t(written));
   }
+  fcntl(master_, F_SETFL, flags);
 }
 
 void PtyTerminal::Resize(int rows, int columns) {
@@ -163,7 +193,7 @@ bool PtyTerminal::ReadSome(Clock::time_point deadline) {
   if (ready <= 0) return true;  // the deadline, or a signal: the caller decides
   char buffer[4096];
   ssize_t count = read(master_, buffer, sizeof buffer);
-  if (count < 0 && errno == EINTR) return true;
+  if (count < 0 && (errno == EINTR || errno == EAGAIN)) return true;
   if (count <= 0) {  // EIO: every descriptor of the terminal's other side is closed
     endOfOutput_ = true;
     return false;
@@ -359,7 +389,36 @@ testing::AssertionResult ExitedWith(int status, int code) {
                                      << code;
 }
 
+std::string PtyTerminal::ModesChanged() const {
+  termios now{};
+  // On the master side the modes read are those of the program's side.
+  if (master_ < 0 || tcgetattr(master_, &now) != 0) return "the terminal's modes cannot be read";
+  struct Named {
+    tcflag_t termios::*field;
+    tcflag_t flag;
+    const char* name;
+  };
+  static const Named named[] = {
+      {&termios::c_lflag, ECHO, "echo"},          {&termios::c_lflag, ICANON, "canonical input"},
+      {&termios::c_lflag, ISIG, "signal keys"},   {&termios::c_lflag, IEXTEN, "extended input"},
+      {&termios::c_iflag, ICRNL, "CR to NL"},     {&termios::c_iflag, IXON, "XON/XOFF"},
+      {&termios::c_oflag, OPOST, "output processing"},
+  };
+  std::string changed;
+  for (const Named& mode : named)
+    if ((now.*mode.field & mode.flag) != (givenModes_.*mode.field & mode.flag))
+      changed += std::string(changed.empty() ? "" : ", ") + mode.name + ((now.*mode.field & mode.flag) ? " on" : " off");
+  bool same = now.c_iflag == givenModes_.c_iflag && now.c_oflag == givenModes_.c_oflag &&
+              now.c_cflag == givenModes_.c_cflag && now.c_lflag == givenModes_.c_lflag &&
+              std::memcmp(now.c_cc, givenModes_.c_cc, sizeof now.c_cc) == 0;
+  if (!same && changed.empty()) changed = "other modes differ";
+  return changed;
+}
+
 testing::AssertionResult GivenBack(const PtyTerminal& term) {
-  if (!term.AltScreen() && term.CursorVisible()) return testing::AssertionSuccess();
-  return testing::AssertionFailure() << "the terminal was not given back\n" << term.Dump();
+  std::string modes = term.ModesChanged();
+  if (!term.AltScreen() && term.CursorVisible() && modes.empty()) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "the terminal was not given back"
+                                     << (modes.empty() ? "" : " (modes changed: " + modes + ")") << "\n"
+                                     << term.Dump();
 }

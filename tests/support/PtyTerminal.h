@@ -14,6 +14,7 @@
 #pragma once
 #include <gtest/gtest.h>
 #include <sys/types.h>
+#include <termios.h>
 
 #include <chrono>
 #include <functional>
@@ -107,6 +108,9 @@ class PtyTerminal {
   std::string Dump() const;                          // the whole screen with its state, for messages
   const std::string& Output() const { return output_; }  // every byte the program wrote
   bool Exited() const { return exited_; }
+  // How the terminal's modes (echo, canonical input, ...) differ now from
+  // those the program was started with; empty when they are the same.
+  std::string ModesChanged() const;
 
  private:
   // Reads what the program wrote, up to the deadline; false at end of output.
@@ -123,6 +127,7 @@ class PtyTerminal {
 
   pid_t pid_ = -1;
   int master_ = -1;
+  termios givenModes_{};
   VTerm* vt_ = nullptr;
   VTermScreen* screen_ = nullptr;
   int rows_, columns_;
@@ -144,5 +149,6 @@ class PtyTerminal {
 std::string Utf8(uint32_t c);
 // A wait status of a normal exit with code.
 testing::AssertionResult ExitedWith(int status, int code);
-// The terminal as the shell had it: normal screen, cursor shown.
+// The terminal as the shell had it: normal screen, cursor shown, and the
+// modes it was started with.
 testing::AssertionResult GivenBack(const PtyTerminal& term);

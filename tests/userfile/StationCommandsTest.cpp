@@ -1,7 +1,13 @@
 // kvstation's one-shot commands, run as the real program.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <string>
+
 #include "UserFileFixture.h"
+#include "support/ChildProcess.h"
+#include "support/FaultyDisk.h"
+#include "support/HostFaults.h"
 #include "support/StationProcess.h"
 
 namespace {
@@ -134,6 +140,42 @@ TEST_F(StationCommandsTest, UsageErrorsAndHelp) {
     EXPECT_EQ(help.status, 0) << command;
     EXPECT_EQ(help.out.rfind(std::string("usage: kvstation ") + command, 0), 0u) << help.out;
   }
+}
+
+// An open refused by another's sharing mode says so, and one that no
+// sharing mode can protect (its locking unavailable) says that instead.
+TEST_F(StationCommandsTest, RefusedOpensSayWhatRefusedThem) {
+  Write({FreeRecord(5)});
+  const std::string sharing = "access denied (refused by a sharing mode)";
+  const std::string noLocking = "access denied (locking unavailable for the file, so no sharing mode can be kept)";
+  {
+    station::StationHold holder(path, "rw", "deny-all");
+    ASSERT_TRUE(holder.Held());
+    EXPECT_EQ(RunStation({"list", path}).err, "kvstation list: cannot open " + path + ": " + sharing + "\n");
+    EXPECT_EQ(RunStation({"claim", path, "BOB"}).err,
+              "kvstation claim: " + path + ": the file is held by another open: " + sharing + "\n");
+  }
+
+  // A disk whose lock calls fail (ENOLCK), in a child with a mount of its own.
+  const std::string mountPoint = dir + "/disk";
+  std::filesystem::create_directory(mountPoint);
+  const std::string onDisk = mountPoint + "/KVUSERS.DAT";
+  const child_process::ChildOutcome outcome = child_process::RunInChild([&] {
+    faulty_disk::FaultyDisk disk;
+    std::string why = host_faults::EnterPrivateMountNamespace();
+    if (why.empty()) why = disk.Mount(mountPoint, "KVUSERS.DAT", UserFileBytes({FreeRecord(5)}), {ENOLCK, 0, 0});
+    if (!why.empty()) return why;
+    StationRun run = RunStation({"list", onDisk});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "kvstation list: cannot open " + onDisk + ": " + noLocking + "\n");
+    run = RunStation({"claim", onDisk, "BOB"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "kvstation claim: " + onDisk + ": " + noLocking + "\n");
+    EXPECT_EQ(disk.Bytes(), UserFileBytes({FreeRecord(5)}));
+    return std::string();
+  }, 30);
+  if (!outcome.skipReason.empty()) GTEST_SKIP() << outcome.skipReason;
+  EXPECT_TRUE(outcome.passed) << outcome.trouble;
 }
 
 }  // namespace

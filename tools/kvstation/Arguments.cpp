@@ -62,12 +62,19 @@ std::string DosErrorText(uint16_t code) {
   };
   static constexpr Named names[] = {
       {DosFileNotFound, "file not found"},     {DosPathNotFound, "path not found"},
-      {DosTooManyOpen, "too many open files"}, {DosAccessDenied, "access denied (refused by a sharing mode)"},
+      {DosTooManyOpen, "too many open files"}, {DosAccessDenied, "access denied"},
       {DosInvalidAccess, "invalid access"},    {DosInvalidDrive, "invalid drive"},
       {DosWriteProtect, "write protected"},    {DosNotReady, "drive not ready"},
       {DosGeneralFailure, "general failure"},  {DosSharingViolation, "sharing violation"},
       {DosDiskFull, "disk full"},              {DosFailOnInt24, "failed (critical error)"},
   };
+  // An open refused over sharing says what refused it.
+  if (code == DosAccessDenied && DosOpenRefusal() == DosSharingViolation) {
+    return "access denied (refused by a sharing mode)";
+  }
+  if (code == DosAccessDenied && DosOpenRefusal() == DosSharingBufferExceeded) {
+    return "access denied (locking unavailable for the file, so no sharing mode can be kept)";
+  }
   for (const Named& name : names) {
     if (name.code == code) return name.text;
   }

@@ -4,8 +4,9 @@
 
 #include "Station.h"
 
+// Only another open's sharing mode is worth waiting out.
 SeatResult OpenFailure() {
-  return UserFileOpenError == DosAccessDenied || UserFileOpenError == DosSharingViolation ? SeatResult::Refused
+  return UserFileOpenError == DosAccessDenied && DosOpenRefusal() == DosSharingViolation ? SeatResult::Refused
                                                                                            : SeatResult::Failed;
 }
 
