@@ -84,7 +84,7 @@ std::map<std::string, Calls> ReadTrace(const std::string& path, const std::strin
       Calls& calls = phases[phase];
       ++calls.byName[name];
       calls.userFileOpens += opensUserFile;
-      if (name == "read" && userFile.count(FirstArgument(line))) {
+      if ((name == "read" || name == "pread64") && userFile.count(FirstArgument(line))) {
         ++calls.userFileReads;
         calls.userFileBytes += std::max(Result(line), 0);
       }

@@ -40,18 +40,24 @@ struct Operation {
   const char* phase;
   const char* label;
   const char* goal;
-  Cost baseline;  // measured on 2026-12-31, before the trimming, in a scratch directory three levels below /
-  int seats;      // above 1: the figures are also shown for one seat
+  // The code of 2026-12-31 before the trimming and the coherent reads, run by
+  // these same phases: in a scratch directory three levels below / on a
+  // local disk, and on a GlusterFS mount made by the tests' volume script.
+  Cost localBaseline, glusterBaseline;
+  int seats;  // above 1: the figures are also shown for one seat
 };
 
 constexpr Operation Operations[] = {
-    {"exists", "Existence test of the user file (before each operation)", "one call", {9, 0, 0, 0, 0}, 1},
-    {"findserial", "FindSerial, a hit at record 255 (and close)", "about 12 calls", {30, 1, 2, 5100, 0}, 1},
-    {"status", "Status re-read (one pass of the display)", "about 8 calls", {27, 2, 2, 5100, 0}, 1},
+    {"exists", "Existence test of the user file (before each operation)", "one call", {9, 0, 0, 0, 0},
+     {13, 0, 0, 0, 0}, 1},
+    {"findserial", "FindSerial, a hit at record 255 (and close)", "about 12 calls", {30, 1, 2, 5100, 0},
+     {34, 1, 2, 5100, 0}, 1},
+    {"status", "Status re-read (one pass of the display)", "about 8 calls", {27, 2, 2, 5100, 0},
+     {31, 2, 2, 5100, 0}, 1},
     {"unlock", "Unlock of record 255 (list, search, write)", "two opens of about 12 calls each, a write, a commit",
-     {63, 2, 4, 10200, 1}, 1},
+     {63, 2, 4, 10200, 1}, {71, 2, 4, 10200, 1}, 1},
     {"add", "Add of a 255-seat pack to an empty file", "a seat: one open, one read, one commit",
-     {16092, 510, 1018, 1295400, 255}, MaxRecordCount},
+     {16092, 510, 1018, 1295400, 255}, {18134, 510, 1018, 1295400, 255}, MaxRecordCount},
 };
 
 std::string Summary(const Cost& cost, int seats) {
@@ -73,7 +79,7 @@ int RunTracedPhases(const std::string& trace, const std::string& directory) {
 }
 
 // The operations on user files in directory; trace is strace's output.
-int PrintOperations(const std::string& directory, const std::string& trace) {
+int PrintOperations(const std::string& directory, const std::string& trace, bool onGlusterfs) {
   std::printf("  files in %s:\n", directory.c_str());
   if (const int status = RunTracedPhases(trace, directory); status != 0) {
     std::fprintf(stderr, "bench: the traced operations in %s failed (status %d)\n", directory.c_str(), status);
@@ -86,9 +92,10 @@ int PrintOperations(const std::string& directory, const std::string& trace) {
       return 1;
     }
     const Calls& calls = phases[operation.phase];
-    std::printf("    %s: %s\n        %s\n      goal: %s\n      baseline (local disk): %s\n", operation.label,
+    std::printf("    %s: %s\n        %s\n      goal: %s\n      baseline (%s): %s\n", operation.label,
                 Summary(CostOf(calls), operation.seats).c_str(), calls.Listed().c_str(), operation.goal,
-                Summary(operation.baseline, operation.seats).c_str());
+                onGlusterfs ? "GlusterFS mount" : "local disk",
+                Summary(onGlusterfs ? operation.glusterBaseline : operation.localBaseline, operation.seats).c_str());
   }
   std::fflush(stdout);
   return 0;
@@ -150,10 +157,12 @@ int main(int argc, char** argv) {
     std::printf("(b) System calls: skipped, strace is not installed\n");
     return 0;
   }
+  // --glusterfs: KV_BENCH_DIR is on a GlusterFS mount; its baseline is shown.
+  const bool onGlusterfs = argc == 2 && std::strcmp(argv[1], "--glusterfs") == 0;
   std::printf("(b) System calls per operation on a 255-record user file, counted by strace -f\n");
   ScratchDirectory scratch;
   const std::string files = scratch.path + "/files";
   std::filesystem::create_directories(files);
-  if (PrintOperations(files, scratch.path + "/trace") != 0) return 1;
+  if (PrintOperations(files, scratch.path + "/trace", onGlusterfs) != 0) return 1;
   return PrintWaiting(scratch.path);
 }

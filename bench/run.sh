@@ -34,11 +34,13 @@ if command -v strace >/dev/null 2>&1; then
   volume_dir=$(mktemp -d /tmp/kvbench-gluster.XXXXXX)
   volume=kvtest-bench-$$
   script=$(dirname "$0")/../tests/gluster/volume.sh
+  trap '"$script" down "$volume" "$volume_dir"' EXIT  # also when the bench is interrupted
   echo
   if "$script" up "$volume" "$volume_dir"; then
     echo "(b) on a GlusterFS mount (loopback, performance.quick-read off):"
-    KV_BENCH_DIR="$volume_dir/m1" "$programs/bench_syscalls" || failed+=("bench_syscalls on GlusterFS")
+    KV_BENCH_DIR="$volume_dir/m1" "$programs/bench_syscalls" --glusterfs || failed+=("bench_syscalls on GlusterFS")
     "$script" down "$volume" "$volume_dir"
+    trap - EXIT
   else
     echo "(b) on a GlusterFS mount: skipped, no volume could be set up"
     rm -rf "$volume_dir"
