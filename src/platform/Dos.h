@@ -41,9 +41,3 @@ enum class ClockWait : uint8_t { Tick, Second };
 // Gives up the processor until the reading the caller waits for can have
 // changed, or until a key arrives.
 void DosIdle(ClockWait until = ClockWait::Tick);
-
-// Drives and directories. Drive numbers: 0 = A for 19h/0Eh, 0 = current, 1 = A for 47h.
-uint8_t DosGetDrive();                                      // 19h
-void DosSetDrive(uint8_t drive);                            // 0Eh
-uint16_t DosGetCurrentDir(uint8_t drive, char* buffer64);   // 47h: error code, path without drive or leading backslash
-uint16_t DosChangeDir(const char* path);                    // 3Bh: error code

@@ -1,10 +1,11 @@
 // The DOS current drive and the current directory of each drive
 // (functions 19h, 0Eh, 47h, 3Bh).
+#include "platform/DosDrives.h"
+
 #include <cstring>
 #include <string>
 
-#include "platform/Dos.h"
-#include "platform/DosFiles.h"
+#include "platform/DosCodes.h"
 #include "platform/DosPaths.h"
 
 namespace {

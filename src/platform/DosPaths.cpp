@@ -12,8 +12,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/Backend.h"
-#include "platform/DosFiles.h"
+#include "platform/DosCodes.h"
 #include "screen/CharClass.h"
 
 namespace {
@@ -216,30 +215,4 @@ uint16_t SetDriveCurrentDir(const ResolvedPath& directory) {
   }
   storedDirs[directory.drive.letter - 'A'] = {directory.drive.root, directory.names};
   return DosOk;
-}
-
-uint16_t HostCallError(int error) {
-  struct ErrorCode {
-    int error;
-    uint16_t code;
-  };
-  // EISDIR, ENXIO and ENODEV come only from a directory, FIFO or device,
-  // which does not exist for the DOS file calls.
-  static constexpr ErrorCode Codes[] = {
-      {ENOENT, DosFileNotFound},   {EISDIR, DosFileNotFound},   {ENXIO, DosFileNotFound},
-      {ENODEV, DosFileNotFound},   {ENOTDIR, DosPathNotFound},  {ENAMETOOLONG, DosPathNotFound},
-      {ELOOP, DosPathNotFound},    {EACCES, DosAccessDenied},   {EPERM, DosAccessDenied},
-      {ETXTBSY, DosAccessDenied},  {EAGAIN, DosAccessDenied},   {EBUSY, DosAccessDenied},
-      {EMFILE, DosTooManyOpen},    {ENFILE, DosTooManyOpen},    {EBADF, DosInvalidHandle},
-      {ENOSPC, DosDiskFull},       {EDQUOT, DosDiskFull},       {EFBIG, DosDiskFull},
-  };
-  if (error == EIO || error == EROFS) return HostCriticalFailure();
-  for (const ErrorCode& entry : Codes)
-    if (entry.error == error) return entry.code;
-  return DosGeneralFailure;
-}
-
-uint16_t HostCriticalFailure() {
-  HostCriticalError();
-  return DosFailOnInt24;
 }

@@ -72,11 +72,3 @@ int ResolvedStatus(const ResolvedPath& resolved, struct stat* status);
 // Makes a resolved directory its drive's current directory (for the host
 // tree: the working directory).
 uint16_t SetDriveCurrentDir(const ResolvedPath& directory);
-
-// The DOS error for a failed host call (errno). EIO and EROFS are critical
-// errors: interrupt 24h runs, and the call fails with DosFailOnInt24.
-uint16_t HostCallError(int error);
-// Runs interrupt 24h for a critical error and answers the code the failing
-// call returns: DOS 3 and later fail it with DosFailOnInt24, whatever the
-// handler answered.
-uint16_t HostCriticalFailure();

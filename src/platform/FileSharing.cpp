@@ -14,7 +14,7 @@
 #include <thread>
 #include <utility>
 
-#include "platform/DosFiles.h"
+#include "platform/DosCodes.h"
 #include "platform/FileSystems.h"
 
 namespace {

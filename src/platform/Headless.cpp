@@ -4,6 +4,7 @@
 
 #include <deque>
 
+#include "platform/DosPaths.h"
 #include "platform/HeapControl.h"
 #include "platform/ProgramPath.h"
 
@@ -140,6 +141,7 @@ void HeadlessStart(const MachineConfig& config) {
   HostSetAllocationFailure(-1);
   HostReportProgramPath("");
   HostStartMachine(config, &backend);
+  HostResetDrives();
 }
 
 void HeadlessScript(std::vector<HeadlessEvent> events) {

@@ -9,7 +9,6 @@
 #include "platform/Backend.h"
 #include "platform/Bios.h"
 #include "platform/Dos.h"
-#include "platform/DosPaths.h"
 #include "platform/Memory.h"
 #include "platform/Ports.h"
 
@@ -101,7 +100,6 @@ void HostStartMachine(const MachineConfig& config, HostBackend* backend) {
   for (auto& vector : machine.vectors) vector = nullptr;
   machine.vectors[BreakInterrupt] = BiosBreakDefault;
   machine.vectors[CriticalErrorInterrupt] = DosCriticalDefault;
-  HostResetDrives();
 }
 
 HostBackend* HostActiveBackend() { return machine.backend; }

@@ -1,6 +1,7 @@
 // Current drive and directory, and changes of directory that can be undone.
 #include <cstring>
 
+#include "platform/DosDrives.h"
 #include "platform/DosFiles.h"
 #include "screen/CharClass.h"
 #include "screen/DosServices.h"

@@ -21,6 +21,7 @@
 
 #include "FuzzSupport.h"
 #include "platform/Dos.h"
+#include "platform/DosDrives.h"
 #include "platform/DosFiles.h"
 #include "platform/DosPaths.h"
 #include "screen/CharClass.h"
