@@ -4,13 +4,11 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <random>
-#include <string>
 #include <thread>
 #include <utility>
 
@@ -110,13 +108,6 @@ bool LocksStayLocal(int fd) {
   return fstat(fd, &status) == 0 && FileSystemOf(fd, status.st_dev).locksStayLocal;
 }
 
-std::string_view NextField(std::string_view& text, char separator) {
-  size_t end = text.find(separator);
-  std::string_view field = text.substr(0, end);
-  text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-  return field;
-}
-
 }  // namespace
 
 uint8_t ShareHolds(uint16_t mode) {
@@ -182,48 +173,4 @@ uint16_t TakeSharing(int fd, int gateFd, uint16_t mode) {
   if (result == LockResult::Done) return DosOk;
   SetLock(fd, F_UNLCK, 0, ShareHoldBytes);
   return Refusal(result);
-}
-
-bool MountKeepsLocksLocal(std::string_view fsType, std::string_view options) {
-  struct LocalOption {
-    std::string_view fsPrefix, option;
-  };
-  // A FUSE file system that does not implement locks has the kernel keep
-  // them, on this machine only; sshfs is the one its type tells.
-  static constexpr std::string_view LocalFuseTypes[] = {"fuse.sshfs"};
-  for (std::string_view local : LocalFuseTypes)
-    if (fsType == local) return true;
-  // local_lock=none (shown by default) and =flock still pass fcntl locks on.
-  static constexpr LocalOption LocalOptions[] = {
-      {"nfs", "nolock"}, {"nfs", "local_lock=posix"}, {"nfs", "local_lock=all"},
-      {"cifs", "nobrl"}, {"smb3", "nobrl"},
-  };
-  while (!options.empty()) {
-    std::string_view option = NextField(options, ',');
-    for (const LocalOption& local : LocalOptions)
-      if (fsType.starts_with(local.fsPrefix) && option == local.option) return true;
-  }
-  return false;
-}
-
-bool MountInfoKeepsLocksLocal(std::string_view mountInfo, dev_t device) {
-  std::string wanted = std::to_string(major(device)) + ":" + std::to_string(minor(device));
-  while (!mountInfo.empty()) {
-    // mount-id parent-id major:minor root mount-point options [optional...] - type source super-options
-    std::string_view line = NextField(mountInfo, '\n');
-    NextField(line, ' ');
-    NextField(line, ' ');
-    if (NextField(line, ' ') != wanted) continue;
-    NextField(line, ' ');
-    NextField(line, ' ');
-    std::string_view mountOptions = NextField(line, ' ');
-    size_t dash = line.find("- ");
-    if (dash == std::string_view::npos) continue;
-    line.remove_prefix(dash + 2);
-    std::string_view fsType = NextField(line, ' ');
-    NextField(line, ' ');
-    std::string_view superOptions = NextField(line, ' ');
-    if (MountKeepsLocksLocal(fsType, mountOptions) || MountKeepsLocksLocal(fsType, superOptions)) return true;
-  }
-  return false;
 }

@@ -7,7 +7,6 @@
 #include <sys/types.h>
 
 #include <cstdint>
-#include <string_view>
 
 // Lock offsets: above every 32-bit record-lock offset.
 constexpr off_t ShareBase = off_t(1) << 32;
@@ -37,11 +36,3 @@ uint8_t ShareMustFindFree(uint8_t holds);
 // stays busy; DosSharingBufferExceeded when locking is unavailable for the
 // file (a lock call fails, or the mount keeps locks on the client).
 uint16_t TakeSharing(int fd, int gateFd, uint16_t mode);
-
-// Whether a mount keeps locks on the client, unseen by other machines: NFS
-// mounted nolock, or with local_lock=posix or all; cifs mounted nobrl; sshfs.
-// Takes the filesystem type and the mount and super options of one line of
-// /proc/self/mountinfo.
-bool MountKeepsLocksLocal(std::string_view fsType, std::string_view options);
-// The same for the mount of a device (st_dev) in a whole mountinfo text.
-bool MountInfoKeepsLocksLocal(std::string_view mountInfo, dev_t device);

@@ -4,18 +4,25 @@
 #include "platform/FileSystems.h"
 
 #include <fcntl.h>
+#include <sys/sysmacros.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
-#include "platform/FileSharing.h"
-
 namespace {
+
+std::string_view NextField(std::string_view& text, char separator) {
+  size_t end = text.find(separator);
+  std::string_view field = text.substr(0, end);
+  text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+  return field;
+}
 
 bool ReadWhole(const char* path, std::string* text) {
   int fd;
@@ -73,4 +80,48 @@ const FileSystemFacts& FileSystemOf(int fd, dev_t device) {
     if (knownDevice == device) return facts;
   known.emplace_back(device, Decide(fd, device));
   return known.back().second;
+}
+
+bool MountKeepsLocksLocal(std::string_view fsType, std::string_view options) {
+  struct LocalOption {
+    std::string_view fsPrefix, option;
+  };
+  // A FUSE file system that does not implement locks has the kernel keep
+  // them, on this machine only; sshfs is the one its type tells.
+  static constexpr std::string_view LocalFuseTypes[] = {"fuse.sshfs"};
+  for (std::string_view local : LocalFuseTypes)
+    if (fsType == local) return true;
+  // local_lock=none (shown by default) and =flock still pass fcntl locks on.
+  static constexpr LocalOption LocalOptions[] = {
+      {"nfs", "nolock"}, {"nfs", "local_lock=posix"}, {"nfs", "local_lock=all"},
+      {"cifs", "nobrl"}, {"smb3", "nobrl"},
+  };
+  while (!options.empty()) {
+    std::string_view option = NextField(options, ',');
+    for (const LocalOption& local : LocalOptions)
+      if (fsType.starts_with(local.fsPrefix) && option == local.option) return true;
+  }
+  return false;
+}
+
+bool MountInfoKeepsLocksLocal(std::string_view mountInfo, dev_t device) {
+  std::string wanted = std::to_string(major(device)) + ":" + std::to_string(minor(device));
+  while (!mountInfo.empty()) {
+    // mount-id parent-id major:minor root mount-point options [optional...] - type source super-options
+    std::string_view line = NextField(mountInfo, '\n');
+    NextField(line, ' ');
+    NextField(line, ' ');
+    if (NextField(line, ' ') != wanted) continue;
+    NextField(line, ' ');
+    NextField(line, ' ');
+    std::string_view mountOptions = NextField(line, ' ');
+    size_t dash = line.find("- ");
+    if (dash == std::string_view::npos) continue;
+    line.remove_prefix(dash + 2);
+    std::string_view fsType = NextField(line, ' ');
+    NextField(line, ' ');
+    std::string_view superOptions = NextField(line, ' ');
+    if (MountKeepsLocksLocal(fsType, mountOptions) || MountKeepsLocksLocal(fsType, superOptions)) return true;
+  }
+  return false;
 }

@@ -11,6 +11,7 @@
 
 #include "platform/DosFilesFixture.h"
 #include "platform/FileSharing.h"
+#include "platform/FileSystems.h"
 
 namespace {
 
