@@ -9,7 +9,7 @@
 
 #include "admin/HelpScreen.h"
 #include "menus/ProgramExit.h"
-#include "platform/Dos.h"
+#include "platform/core/Dos.h"
 #include "screen/DosServices.h"
 #include "screen/Keyboard.h"
 #include "screen/Video.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "menus/MessageBox.h"
-#include "platform/Dos.h"
+#include "platform/core/Dos.h"
 #include "screen/DosServices.h"
 #include "screen/Video.h"
 

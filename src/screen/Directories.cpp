@@ -1,8 +1,8 @@
 // Current drive and directory, and changes of directory that can be undone.
 #include <cstring>
 
-#include "platform/DosDrives.h"
-#include "platform/DosFiles.h"
+#include "platform/files/DosDrives.h"
+#include "platform/files/DosFiles.h"
 #include "screen/CharClass.h"
 #include "screen/DosServices.h"
 

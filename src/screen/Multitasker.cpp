@@ -1,5 +1,5 @@
 // Giving up the time slice under a multitasker.
-#include "platform/Bios.h"
+#include "platform/core/Bios.h"
 #include "screen/DosServices.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // Finding the text screen in use: monochrome or colour adapter, or a
 // multitasker's virtual screen; setting and restoring the video mode.
-#include "platform/Bios.h"
-#include "platform/Dos.h"
-#include "platform/Memory.h"
+#include "platform/core/Bios.h"
+#include "platform/core/Dos.h"
+#include "platform/core/Memory.h"
 #include "screen/Video.h"
 
 uint16_t NormalAttr = 0x0700;

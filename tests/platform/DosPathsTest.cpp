@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/DosDrives.h"
+#include "platform/files/DosDrives.h"
 #include "platform/DosFilesFixture.h"
 
 namespace {

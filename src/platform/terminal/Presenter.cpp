@@ -1,4 +1,4 @@
-#include "platform/Presenter.h"
+#include "platform/terminal/Presenter.h"
 
 #include <curses.h>
 #include <poll.h>
@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/Backend.h"
-#include "platform/FlushMarker.h"
-#include "platform/Glyphs.h"
-#include "platform/SizeNotice.h"
+#include "platform/core/Backend.h"
+#include "platform/terminal/FlushMarker.h"
+#include "platform/core/Glyphs.h"
+#include "platform/terminal/SizeNotice.h"
 
 Presenter::Presenter(bool utf8, int ttyFd, int cursesFd, bool marker)
     : utf8_(utf8), tty_(ttyFd), curses_(cursesFd), marker_(marker), resizeTool_(ResizeToolOnPath()) {

@@ -6,11 +6,11 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "platform/Backend.h"
-#include "platform/Bios.h"
-#include "platform/Dos.h"
-#include "platform/Memory.h"
-#include "platform/Ports.h"
+#include "platform/core/Backend.h"
+#include "platform/core/Bios.h"
+#include "platform/core/Dos.h"
+#include "platform/core/Memory.h"
+#include "platform/core/Ports.h"
 
 namespace {
 

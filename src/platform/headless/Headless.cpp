@@ -1,12 +1,12 @@
 // The headless backend: a scripted keyboard, a virtual clock that moves only
 // when the program waits, and process end as an exception.
-#include "platform/Headless.h"
+#include "platform/headless/Headless.h"
 
 #include <deque>
 
-#include "platform/DosPaths.h"
-#include "platform/HeapControl.h"
-#include "platform/ProgramPath.h"
+#include "platform/files/DosPaths.h"
+#include "platform/core/HeapControl.h"
+#include "platform/core/ProgramPath.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // The DOS current drive and the current directory of each drive
 // (functions 19h, 0Eh, 47h, 3Bh).
-#include "platform/DosDrives.h"
+#include "platform/files/DosDrives.h"
 
 #include <cstring>
 #include <string>
 
-#include "platform/DosCodes.h"
-#include "platform/DosPaths.h"
+#include "platform/files/DosCodes.h"
+#include "platform/files/DosPaths.h"
 
 namespace {
 

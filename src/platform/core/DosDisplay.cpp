@@ -3,7 +3,7 @@
 
 #include <cerrno>
 
-#include "platform/Dos.h"
+#include "platform/core/Dos.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The DOS error a failed host call stands for, and the critical errors
 // among them.
-#include "platform/DosCodes.h"
+#include "platform/files/DosCodes.h"
 
 #include <cerrno>
 
-#include "platform/Backend.h"
+#include "platform/core/Backend.h"
 
 uint16_t HostCallError(int error) {
   struct ErrorCode {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Backend.h"
+#include "platform/core/Backend.h"
 
 struct HostExitException {
   int code;

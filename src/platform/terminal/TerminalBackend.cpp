@@ -22,14 +22,14 @@
 #include <optional>
 #include <string>
 
-#include "platform/Backend.h"
-#include "platform/CursorReply.h"
-#include "platform/FlushMarker.h"
-#include "platform/KeyDecoder.h"
-#include "platform/Presenter.h"
-#include "platform/Terminal.h"
-#include "platform/TerminalInfo.h"
-#include "platform/TerminalSignals.h"
+#include "platform/core/Backend.h"
+#include "platform/terminal/CursorReply.h"
+#include "platform/terminal/FlushMarker.h"
+#include "platform/terminal/KeyDecoder.h"
+#include "platform/terminal/Presenter.h"
+#include "platform/terminal/Terminal.h"
+#include "platform/terminal/TerminalInfo.h"
+#include "platform/terminal/TerminalSignals.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // DOS paths on the host: drive letters, current directories and names
 // matched as DOS matches them.
-#include "platform/DosPaths.h"
+#include "platform/files/DosPaths.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/DosCodes.h"
+#include "platform/files/DosCodes.h"
 #include "screen/CharClass.h"
 
 namespace {

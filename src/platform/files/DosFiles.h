@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/DosCodes.h"
+#include "platform/files/DosCodes.h"
 
 // Seek origins.
 constexpr uint8_t SeekStart = 0;

@@ -1,4 +1,4 @@
-#include "platform/SizeNotice.h"
+#include "platform/terminal/SizeNotice.h"
 
 #include <unistd.h>
 

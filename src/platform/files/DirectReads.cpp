@@ -1,7 +1,7 @@
 // Direct reads through an aligned bounce buffer. Block devices want the
 // buffer, offset and length aligned to their logical block, some FUSE file
 // systems to the page; a page covers both.
-#include "platform/DirectReads.h"
+#include "platform/files/DirectReads.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 // DOS sharing modes as open-file-description locks. Only OFD locks will do:
 // classic POSIX locks vanish when any descriptor of the process closes.
-#include "platform/FileSharing.h"
+#include "platform/files/FileSharing.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,8 +12,8 @@
 #include <thread>
 #include <utility>
 
-#include "platform/DosCodes.h"
-#include "platform/FileSystems.h"
+#include "platform/files/DosCodes.h"
+#include "platform/files/FileSystems.h"
 
 namespace {
 

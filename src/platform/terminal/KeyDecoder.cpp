@@ -1,9 +1,9 @@
-#include "platform/KeyDecoder.h"
+#include "platform/terminal/KeyDecoder.h"
 
 #include <array>
 #include <cstring>
 
-#include "platform/Glyphs.h"
+#include "platform/core/Glyphs.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The heap, with a failure switch the headless backend can set.
 #include <cstdlib>
 
-#include "platform/Heap.h"
-#include "platform/HeapControl.h"
+#include "platform/core/Heap.h"
+#include "platform/core/HeapControl.h"
 
 namespace {
 int allocationsBeforeFailure = -1;  // -1: never fail

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/AttrMap.h"
+#include "platform/terminal/AttrMap.h"
 
 class Presenter {
  public:

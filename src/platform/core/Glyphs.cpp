@@ -1,4 +1,4 @@
-#include "platform/Glyphs.h"
+#include "platform/core/Glyphs.h"
 
 const char32_t Cp437Unicode[256] = {
     // 0x00: the control range shows the PC's own pictures.

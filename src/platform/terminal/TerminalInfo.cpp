@@ -1,4 +1,4 @@
-#include "platform/TerminalInfo.h"
+#include "platform/terminal/TerminalInfo.h"
 
 #include <curses.h>
 #include <term.h>

@@ -1,7 +1,7 @@
 // File system facts per device. Reading the mount table costs more than an
 // open on a machine with many mounts, so only shared file systems, the only
 // ones whose mount options can keep locks local, have it read, once.
-#include "platform/FileSystems.h"
+#include "platform/files/FileSystems.h"
 
 #include <fcntl.h>
 #include <sys/sysmacros.h>

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/Dos.h"
+#include "platform/core/Dos.h"
 
 struct MachineConfig {
   bool monoAdapter = false;    // B000 fitted

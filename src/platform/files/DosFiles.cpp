@@ -1,6 +1,6 @@
 // DOS file handles over host descriptors, with sharing modes enforced
 // between processes.
-#include "platform/DosFiles.h"
+#include "platform/files/DosFiles.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/DirectReads.h"
-#include "platform/DosPaths.h"
-#include "platform/FileSharing.h"
-#include "platform/FileSystems.h"
+#include "platform/files/DirectReads.h"
+#include "platform/files/DosPaths.h"
+#include "platform/files/FileSharing.h"
+#include "platform/files/FileSystems.h"
 
 namespace {
 
