@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/files/DosDrives.h"
 #include "platform/DosFilesFixture.h"
+#include "platform/files/DosDrives.h"
 
 namespace {
 

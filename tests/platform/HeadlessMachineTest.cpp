@@ -6,9 +6,9 @@
 #include "platform/core/Backend.h"
 #include "platform/core/Bios.h"
 #include "platform/core/Dos.h"
-#include "platform/headless/Headless.h"
 #include "platform/core/Heap.h"
 #include "platform/core/Memory.h"
+#include "platform/headless/Headless.h"
 
 TEST(MemoryMap, OnlyFittedAdaptersAreMapped) {
   MachineConfig mono;

@@ -4,9 +4,9 @@
 
 #include <deque>
 
-#include "platform/files/DosPaths.h"
 #include "platform/core/HeapControl.h"
 #include "platform/core/ProgramPath.h"
+#include "platform/files/DosPaths.h"
 
 namespace {
 

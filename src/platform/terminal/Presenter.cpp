@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/core/Backend.h"
-#include "platform/terminal/FlushMarker.h"
 #include "platform/core/Glyphs.h"
+#include "platform/terminal/FlushMarker.h"
 #include "platform/terminal/SizeNotice.h"
 
 Presenter::Presenter(bool utf8, int ttyFd, int cursesFd, bool marker)
