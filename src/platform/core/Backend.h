@@ -57,5 +57,6 @@ bool HostMonochrome();
 // Empties the BIOS keyboard buffer and runs what interrupt 1Bh points at
 // (the host's Ctrl-Break).
 void HostCtrlBreak();
-// Runs what interrupt 24h points at; the failing call then fails whatever it answers.
-void HostCriticalError();
+// Runs what interrupt 24h points at; the failing call then fails whatever it
+// answers. The file calls use HostCriticalFailure, which also gives their code.
+void HostRunCriticalHandler();

@@ -268,7 +268,7 @@ void HostCtrlBreak() {
   if (InterruptVector vector = machine.vectors[BreakInterrupt]) vector(frame);
 }
 
-void HostCriticalError() {
+void HostRunCriticalHandler() {
   InterruptFrame frame;
   if (InterruptVector vector = machine.vectors[CriticalErrorInterrupt]) vector(frame);
 }

@@ -28,6 +28,6 @@ uint16_t HostCallError(int error) {
 }
 
 uint16_t HostCriticalFailure() {
-  HostCriticalError();
+  HostRunCriticalHandler();
   return DosFailOnInt24;
 }
