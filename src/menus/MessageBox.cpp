@@ -104,6 +104,7 @@ KeyCode ErrorBox(const char* format, ...) {
   return key;
 }
 
+// Part of this layer's interface; nothing in kvusers calls it.
 KeyCode WarningBox(const char* format, ...) {
   va_list args;
   va_start(args, format);
@@ -112,6 +113,7 @@ KeyCode WarningBox(const char* format, ...) {
   return key;
 }
 
+// Part of this layer's interface; nothing in kvusers calls it.
 KeyCode ErrorBoxNextKey(const char* format, ...) {
   va_list args;
   va_start(args, format);
@@ -120,6 +122,7 @@ KeyCode ErrorBoxNextKey(const char* format, ...) {
   return key;
 }
 
+// Part of this layer's interface; nothing in kvusers calls it.
 KeyCode WarningBoxNextKey(const char* format, ...) {
   va_list args;
   va_start(args, format);

@@ -79,6 +79,7 @@ int16_t ChangeDir(const char* path, int16_t remember) {
   return 1;
 }
 
+// Part of this layer's interface; nothing in kvusers calls it.
 void RestoreDirs() {
   while (SavedDirCount > 0) ChangeDir(SavedDirs[--SavedDirCount].path, 0);
 }
