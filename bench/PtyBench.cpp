@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/FlushMarker.h"
+#include "platform/terminal/FlushMarker.h"
 
 namespace bench {
 

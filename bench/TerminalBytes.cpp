@@ -17,7 +17,7 @@
 #include "Baseline.h"
 #include "BenchSupport.h"
 #include "PtyBench.h"
-#include "platform/FlushMarker.h"
+#include "platform/terminal/FlushMarker.h"
 #include "support/StationProcess.h"
 
 namespace {

@@ -1,6 +1,8 @@
 # One static library per subsystem folder, made of every .cpp in it.
+# DEPENDS are passed on to whatever links the library; PRIVATE_DEPENDS only
+# its own sources use.
 function(kv_library name)
-  cmake_parse_arguments(ARG "" "" "EXCLUDE;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "EXCLUDE;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   foreach(excluded IN LISTS ARG_EXCLUDE)
     list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
@@ -15,6 +17,9 @@ function(kv_library name)
   target_include_directories(${name} ${scope} ${PROJECT_SOURCE_DIR}/src)
   if(ARG_DEPENDS)
     target_link_libraries(${name} ${scope} ${ARG_DEPENDS})
+  endif()
+  if(ARG_PRIVATE_DEPENDS)
+    target_link_libraries(${name} PRIVATE ${ARG_PRIVATE_DEPENDS})
   endif()
 endfunction()
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/Dos.h"
+#include "platform/core/Dos.h"
 #include "screen/DosServices.h"
 #include "screen/Text.h"
 #include "screen/Video.h"

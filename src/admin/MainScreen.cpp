@@ -11,7 +11,7 @@
 #include "menus/MenuBar.h"
 #include "menus/MessageBox.h"
 #include "menus/ProgramExit.h"
-#include "platform/DosFiles.h"
+#include "platform/files/DosFiles.h"
 #include "screen/Text.h"
 #include "screen/Video.h"
 

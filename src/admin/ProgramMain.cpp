@@ -3,7 +3,7 @@
 #include "admin/MainScreen.h"
 #include "admin/StartupPaths.h"
 #include "menus/MessageBox.h"
-#include "platform/ProgramPath.h"
+#include "platform/core/ProgramPath.h"
 #include "screen/DosServices.h"
 #include "screen/Video.h"
 

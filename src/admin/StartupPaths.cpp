@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/DosFiles.h"
+#include "platform/files/DosFiles.h"
 #include "screen/CharClass.h"
 #include "userfile/UserFile.h"
 

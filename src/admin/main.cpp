@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "admin/ProgramMain.h"
-#include "platform/Terminal.h"
+#include "platform/terminal/Terminal.h"
 
 namespace {
 

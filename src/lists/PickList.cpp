@@ -10,7 +10,7 @@
 #include "lists/PaintAttr.h"
 #include "lists/Pointing.h"
 #include "menus/MessageBox.h"
-#include "platform/Heap.h"
+#include "platform/core/Heap.h"
 #include "screen/DosServices.h"
 #include "screen/Video.h"
 

@@ -9,7 +9,7 @@
 
 #include "admin/HelpScreen.h"
 #include "menus/ProgramExit.h"
-#include "platform/Dos.h"
+#include "platform/core/Dos.h"
 #include "screen/DosServices.h"
 #include "screen/Keyboard.h"
 #include "screen/Video.h"
@@ -104,6 +104,7 @@ KeyCode ErrorBox(const char* format, ...) {
   return key;
 }
 
+// Part of this layer's interface; nothing in kvusers calls it.
 KeyCode WarningBox(const char* format, ...) {
   va_list args;
   va_start(args, format);
@@ -112,6 +113,7 @@ KeyCode WarningBox(const char* format, ...) {
   return key;
 }
 
+// Part of this layer's interface; nothing in kvusers calls it.
 KeyCode ErrorBoxNextKey(const char* format, ...) {
   va_list args;
   va_start(args, format);
@@ -120,6 +122,7 @@ KeyCode ErrorBoxNextKey(const char* format, ...) {
   return key;
 }
 
+// Part of this layer's interface; nothing in kvusers calls it.
 KeyCode WarningBoxNextKey(const char* format, ...) {
   va_list args;
   va_start(args, format);

@@ -4,10 +4,11 @@
 #include <cstdio>
 
 #include "menus/MessageBox.h"
-#include "platform/Dos.h"
+#include "platform/core/Dos.h"
 #include "screen/DosServices.h"
 #include "screen/Video.h"
 
+// Part of this layer's interface; nothing in kvusers sets it.
 int16_t RestoreVideoAtExit = 0;
 
 void ProgramExit(int16_t code) {
@@ -16,6 +17,7 @@ void ProgramExit(int16_t code) {
   DosExit(code);
 }
 
+// Part of this layer's interface; nothing in kvusers raises it.
 void ProgramError(uint16_t code, uint16_t detail) {
   char report[32];
   std::snprintf(report, sizeof report, "Program error %04x (%04x)", unsigned(code), unsigned(detail));

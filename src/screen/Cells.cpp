@@ -2,8 +2,8 @@
 // plain byte copies to and from absolute addresses.
 #include <cstring>
 
-#include "platform/Memory.h"
-#include "platform/Ports.h"
+#include "platform/core/Memory.h"
+#include "platform/core/Ports.h"
 #include "screen/Video.h"
 
 namespace {

@@ -1,7 +1,8 @@
 // Current drive and directory, and changes of directory that can be undone.
 #include <cstring>
 
-#include "platform/DosFiles.h"
+#include "platform/files/DosDrives.h"
+#include "platform/files/DosFiles.h"
 #include "screen/CharClass.h"
 #include "screen/DosServices.h"
 
@@ -78,6 +79,7 @@ int16_t ChangeDir(const char* path, int16_t remember) {
   return 1;
 }
 
+// Part of this layer's interface; nothing in kvusers calls it.
 void RestoreDirs() {
   while (SavedDirCount > 0) ChangeDir(SavedDirs[--SavedDirCount].path, 0);
 }

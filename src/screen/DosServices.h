@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/Dos.h"
+#include "platform/core/Dos.h"
 
 extern InterruptVector SavedBreakVector;
 extern void (*ExitHook)();

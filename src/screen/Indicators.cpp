@@ -59,6 +59,7 @@ void ShowIndicators() {
   if (blank != ScrollShownBlank) DrawField(Scroll, !blank);
 }
 
+// Part of this layer's interface; nothing in kvusers calls it.
 void UpdateIndicators() {
   for (const Indicator* field : Indicators)
     if ((ShiftState ^ ShownShiftState) & field->shiftBit) DrawField(*field, IsOn(*field));

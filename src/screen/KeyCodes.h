@@ -9,7 +9,6 @@ using KeyCode = uint16_t;
 
 // Console form.
 constexpr KeyCode KeyBackspace = 0x0008;
-constexpr KeyCode KeyTab = 0x0009;
 constexpr KeyCode KeyEnter = 0x000D;
 constexpr KeyCode KeyEsc = 0x001B;
 constexpr KeyCode KeySpace = 0x0020;

@@ -1,7 +1,7 @@
 // The non-blocking key poll and the flush of keys typed ahead.
 #include "screen/Keyboard.h"
 
-#include "platform/Bios.h"
+#include "platform/core/Bios.h"
 
 uint16_t ShiftState = 0;
 volatile int16_t ForceEsc = 0;

@@ -1,5 +1,5 @@
 // Giving up the time slice under a multitasker.
-#include "platform/Bios.h"
+#include "platform/core/Bios.h"
 #include "screen/DosServices.h"
 
 namespace {
@@ -9,6 +9,7 @@ constexpr uint16_t PauseCalls[] = {0x101A, 0x1000, 0x1025};
 
 }  // namespace
 
+// Part of this layer's interface; nothing in kvusers calls it.
 void MultitaskerPause() {
   for (uint16_t call : PauseCalls) BiosMultitaskerCall(call);
 }

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/Bios.h"
+#include "platform/core/Bios.h"
 #include "screen/Video.h"
 
 uint16_t TextAttr = 0x0700;

@@ -2,7 +2,7 @@
 // rectangles to and from the callers' save buffers.
 #include <algorithm>
 
-#include "platform/Memory.h"
+#include "platform/core/Memory.h"
 #include "screen/Video.h"
 
 namespace {

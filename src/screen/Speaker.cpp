@@ -1,5 +1,5 @@
 // The speaker tone of every error and refused key.
-#include "platform/Ports.h"
+#include "platform/core/Ports.h"
 #include "screen/DosServices.h"
 
 namespace {

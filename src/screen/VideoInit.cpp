@@ -1,8 +1,8 @@
 // Finding the text screen in use: monochrome or colour adapter, or a
 // multitasker's virtual screen; setting and restoring the video mode.
-#include "platform/Bios.h"
-#include "platform/Dos.h"
-#include "platform/Memory.h"
+#include "platform/core/Bios.h"
+#include "platform/core/Dos.h"
+#include "platform/core/Memory.h"
 #include "screen/Video.h"
 
 uint16_t NormalAttr = 0x0700;
@@ -11,6 +11,7 @@ uint16_t ReverseAttr = 0x7000;
 uint16_t UnderlineAttr = 0x0100;
 uint16_t BrightUnderlineAttr = 0x0900;
 uint16_t BlinkReverseAttr = 0xF000;
+// Kept with the other attribute words; nothing in kvusers draws with it.
 uint16_t BlinkAttr = 0x8000;
 
 int16_t VideoMode = 7;
@@ -118,6 +119,7 @@ void SetVideoMode(uint16_t equipmentWord, int16_t mode) {
   CursorRow = CursorCol = 0;
 }
 
+// Runs only where RestoreVideoAtExit is set, which nothing in kvusers does.
 void RestoreVideo() {
   if (ShadowBuffer) return;
   SetVideoMode(ReadWord(BiosDataSegment, EquipmentWordOffset), StartVideoMode);

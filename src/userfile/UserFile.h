@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/DosFiles.h"
+#include "platform/files/DosFiles.h"
 
 // A 32-bit serial number held most significant byte first.
 struct SerialNumber {

@@ -11,7 +11,7 @@
 #include "admin/DriveLetter.h"
 #include "admin/OrderingNotice.h"
 #include "menus/HeadlessScreen.h"
-#include "platform/Headless.h"
+#include "platform/headless/Headless.h"
 #include "screen/Video.h"
 #include "support/AdminFixture.h"
 

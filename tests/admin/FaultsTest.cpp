@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "admin/ProgramMain.h"
-#include "platform/Headless.h"
-#include "platform/ProgramPath.h"
+#include "platform/headless/Headless.h"
+#include "platform/core/ProgramPath.h"
 #include "support/AdminFixture.h"
 #include "support/ChildProcess.h"
 #include "support/FaultyDisk.h"

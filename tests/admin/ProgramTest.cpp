@@ -13,8 +13,8 @@
 #include "admin/ProgramMain.h"
 #include "admin/StartupPaths.h"
 #include "menus/HeadlessScreen.h"
-#include "platform/Dos.h"
-#include "platform/ProgramPath.h"
+#include "platform/core/Dos.h"
+#include "platform/core/ProgramPath.h"
 
 using namespace headless_screen;
 

@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/Dos.h"
-#include "platform/DosFiles.h"
-#include "platform/DosPaths.h"
-#include "platform/ProgramPath.h"
+#include "platform/core/Dos.h"
+#include "platform/files/DosFiles.h"
+#include "platform/files/DosPaths.h"
+#include "platform/core/ProgramPath.h"
 #include "userfile/UserFile.h"
 
 namespace {

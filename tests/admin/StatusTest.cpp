@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "admin/StatusDisplay.h"
-#include "platform/Backend.h"
-#include "platform/Headless.h"
+#include "platform/core/Backend.h"
+#include "platform/headless/Headless.h"
 #include "screen/DosServices.h"
 #include "screen/Video.h"
 #include "support/AdminFixture.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/FlushMarker.h"
-#include "platform/Glyphs.h"
+#include "platform/terminal/FlushMarker.h"
+#include "platform/core/Glyphs.h"
 #include "support/Installation.h"
 #include "support/PtyTerminal.h"
 

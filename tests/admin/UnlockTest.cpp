@@ -9,7 +9,7 @@
 #include "admin/MainScreen.h"
 #include "admin/StatusDisplay.h"
 #include "admin/UnlockUser.h"
-#include "platform/Headless.h"
+#include "platform/headless/Headless.h"
 #include "support/AdminFixture.h"
 
 using namespace admin_fixture;

@@ -20,9 +20,10 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "platform/Dos.h"
-#include "platform/DosFiles.h"
-#include "platform/DosPaths.h"
+#include "platform/core/Dos.h"
+#include "platform/files/DosDrives.h"
+#include "platform/files/DosFiles.h"
+#include "platform/files/DosPaths.h"
 #include "screen/CharClass.h"
 
 namespace {

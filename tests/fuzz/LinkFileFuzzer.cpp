@@ -10,7 +10,7 @@
 
 #include "FuzzSupport.h"
 #include "admin/StartupPaths.h"
-#include "platform/DosPaths.h"
+#include "platform/files/DosPaths.h"
 #include "screen/CharClass.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "admin/StatusDisplay.h"
 #include "admin/UnlockUser.h"
 #include "gluster/GlusterVolume.h"
-#include "platform/Headless.h"
+#include "platform/headless/Headless.h"
 #include "support/AdminFixture.h"
 #include "support/ChildProcess.h"
 #include "support/HostFaults.h"

@@ -14,7 +14,7 @@
 
 #include "lists/PickList.h"
 #include "menus/HeadlessScreen.h"
-#include "platform/Headless.h"
+#include "platform/headless/Headless.h"
 
 using namespace headless_screen;
 

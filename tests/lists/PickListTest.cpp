@@ -10,7 +10,7 @@
 #include "lists/KeyTables.h"
 #include "lists/PickList.h"
 #include "menus/HeadlessScreen.h"
-#include "platform/Headless.h"
+#include "platform/headless/Headless.h"
 
 using namespace headless_screen;
 using headless::Do;

@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/Backend.h"
-#include "platform/Headless.h"
-#include "platform/Memory.h"
+#include "platform/core/Backend.h"
+#include "platform/headless/Headless.h"
+#include "platform/core/Memory.h"
 #include "support/FreshMachine.h"
 #include "screen/DosServices.h"
 #include "screen/Keyboard.h"

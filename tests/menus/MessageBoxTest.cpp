@@ -8,7 +8,7 @@
 #include "menus/HeadlessScreen.h"
 #include "menus/MessageBox.h"
 #include "menus/ProgramExit.h"
-#include "platform/Bios.h"
+#include "platform/core/Bios.h"
 #include "screen/KeyCodes.h"
 
 using namespace headless_screen;

@@ -6,7 +6,7 @@
 
 #include "menus/HeadlessScreen.h"
 #include "menus/ProgramExit.h"
-#include "platform/Dos.h"
+#include "platform/core/Dos.h"
 
 using namespace headless_screen;
 

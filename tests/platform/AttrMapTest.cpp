@@ -1,4 +1,4 @@
-#include "platform/AttrMap.h"
+#include "platform/terminal/AttrMap.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/CursorReply.h"
+#include "platform/terminal/CursorReply.h"
 
 #include <gtest/gtest.h>
 

@@ -12,9 +12,9 @@
 #include <functional>
 #include <string>
 
-#include "platform/Dos.h"
-#include "platform/DosFiles.h"
-#include "platform/DosPaths.h"
+#include "platform/core/Dos.h"
+#include "platform/files/DosFiles.h"
+#include "platform/files/DosPaths.h"
 
 class DosFilesFixture : public ::testing::Test {
  protected:

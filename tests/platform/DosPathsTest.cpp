@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/DosFilesFixture.h"
+#include "platform/files/DosDrives.h"
 
 namespace {
 

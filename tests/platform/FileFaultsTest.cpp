@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/DosFilesFixture.h"
-#include "platform/Headless.h"
+#include "platform/headless/Headless.h"
 #include "support/ChildProcess.h"
 #include "support/FaultyDisk.h"
 #include "support/HostFaults.h"

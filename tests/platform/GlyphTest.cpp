@@ -1,4 +1,4 @@
-#include "platform/Glyphs.h"
+#include "platform/core/Glyphs.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>

@@ -3,12 +3,12 @@
 
 #include <vector>
 
-#include "platform/Backend.h"
-#include "platform/Bios.h"
-#include "platform/Dos.h"
-#include "platform/Headless.h"
-#include "platform/Heap.h"
-#include "platform/Memory.h"
+#include "platform/core/Backend.h"
+#include "platform/core/Bios.h"
+#include "platform/core/Dos.h"
+#include "platform/core/Heap.h"
+#include "platform/core/Memory.h"
+#include "platform/headless/Headless.h"
 
 TEST(MemoryMap, OnlyFittedAdaptersAreMapped) {
   MachineConfig mono;

@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "platform/DosFilesFixture.h"
-#include "platform/FileSharing.h"
+#include "platform/files/FileSharing.h"
+#include "platform/files/FileSystems.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "ScreenMachine.h"
-#include "platform/DosPaths.h"
+#include "platform/files/DosPaths.h"
 #include "screen/DosServices.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "ScreenMachine.h"
-#include "platform/Backend.h"
-#include "platform/Dos.h"
-#include "platform/Headless.h"
-#include "platform/Ports.h"
+#include "platform/core/Backend.h"
+#include "platform/core/Dos.h"
+#include "platform/headless/Headless.h"
+#include "platform/core/Ports.h"
 #include "screen/DosServices.h"
 #include "screen/Keyboard.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "ScreenMachine.h"
-#include "platform/Bios.h"
-#include "platform/Headless.h"
+#include "platform/core/Bios.h"
+#include "platform/headless/Headless.h"
 #include "screen/Keyboard.h"
 #include "screen/Video.h"
 

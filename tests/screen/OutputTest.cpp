@@ -4,7 +4,7 @@
 #include <string>
 
 #include "ScreenMachine.h"
-#include "platform/Backend.h"
+#include "platform/core/Backend.h"
 #include "screen/KeyCodes.h"
 #include "screen/Text.h"
 #include "screen/Video.h"

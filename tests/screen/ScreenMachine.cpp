@@ -1,6 +1,6 @@
 #include "ScreenMachine.h"
 
-#include "platform/Memory.h"
+#include "platform/core/Memory.h"
 #include "screen/Video.h"
 #include "support/FreshMachine.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Backend.h"
+#include "platform/core/Backend.h"
 
 // Starts a fresh machine and resets the screen layer's variables.
 void ResetScreenLayer(const MachineConfig& config = MachineConfig{});

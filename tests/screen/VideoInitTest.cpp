@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "ScreenMachine.h"
-#include "platform/Bios.h"
-#include "platform/Memory.h"
-#include "platform/Ports.h"
+#include "platform/core/Bios.h"
+#include "platform/core/Memory.h"
+#include "platform/core/Ports.h"
 #include "screen/Video.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "admin/StartupPaths.h"
 #include "menus/HeadlessScreen.h"
-#include "platform/Headless.h"
+#include "platform/headless/Headless.h"
 
 namespace admin_fixture {
 

@@ -2,8 +2,8 @@
 // layer at the value the program starts with, and the screen layer started
 // on it. Free of GoogleTest, so that the fuzz targets use it too.
 #pragma once
-#include "platform/Headless.h"
-#include "platform/Memory.h"
+#include "platform/headless/Headless.h"
+#include "platform/core/Memory.h"
 #include "screen/DosServices.h"
 #include "screen/Keyboard.h"
 #include "screen/Video.h"

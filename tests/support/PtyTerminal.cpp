@@ -17,7 +17,7 @@
 #include <cstring>
 #include <set>
 
-#include "platform/FlushMarker.h"
+#include "platform/terminal/FlushMarker.h"
 
 extern char** environ;
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "Station.h"
-#include "platform/DosPaths.h"
+#include "platform/files/DosPaths.h"
 
 namespace {
 

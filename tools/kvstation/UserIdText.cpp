@@ -4,7 +4,7 @@
 
 #include "Json.h"
 #include "Station.h"
-#include "platform/Glyphs.h"
+#include "platform/core/Glyphs.h"
 
 namespace {
 
