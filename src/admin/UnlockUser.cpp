@@ -88,20 +88,14 @@ void ClearUserId(const SerialNumber& serial, const IdText& listedId) {
   int16_t handle = -1;
   const int16_t found = FindSerial(UserFilePath.c_str(), serial, &handle);
   UserRecord record;
-  uint16_t read = 0;
   IdText heldNow = "";
-  if (found == -1 && SeekToFoundRecord(handle) == 0 && ReadUserRecords(handle, &record, 1, &read) == 0 && read == 1)
-    CopyIdText(record, heldNow);
+  if (found == -1 && ReadFoundRecord(handle, &record) == 0) CopyIdText(record, heldNow);
   if (std::strcmp(heldNow, listedId) != 0) {
     if (found != 1) DosClose(handle);
     ErrorBox("Cannot unlock user");
     return;
   }
-  uint16_t transferred = 0;
-  bool written = SeekToFoundRecord(handle) == 0 &&
-                 DosWrite(handle, BlankUserId, UserIdBytes, &transferred) == DosOk && transferred == UserIdBytes;
-  written = DosClose(handle) == DosOk && written;
-  if (!written) ErrorBox("Cannot write user file");
+  if (RewriteFoundUserId(handle, BlankUserId) != 0) ErrorBox("Cannot write user file");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "admin/StartupPaths.h"
 #include "platform/DosPaths.h"
 #include "screen/CharClass.h"
+#include "userfile/UserFile.h"
 
 namespace {
 

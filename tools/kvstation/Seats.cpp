@@ -16,20 +16,10 @@ SeatResult Close(int16_t handle, SeatResult result) {
   return DosClose(handle) == DosOk ? result : SeatResult::Failed;
 }
 
-bool Write(int16_t handle, const void* bytes, uint16_t count) {
-  uint16_t transferred = 0;
-  return DosWrite(handle, bytes, count, &transferred) == DosOk && transferred == count;
-}
-
-// After FindSerial's -1: whether the record found still holds ownId; leaves
-// the handle at the record's first byte.
+// After FindSerial's -1: whether the record found still holds ownId.
 bool FoundRecordHolds(int16_t handle, const uint8_t* ownId) {
-  uint8_t id[UserIdBytes];
-  uint16_t transferred = 0;
-  int32_t position = 0;
-  return SeekToFoundRecord(handle) == 0 && DosRead(handle, id, UserIdBytes, &transferred) == DosOk &&
-         transferred == UserIdBytes && DosSeek(handle, -int32_t{UserIdBytes}, SeekCurrent, &position) == DosOk &&
-         std::memcmp(id, ownId, UserIdBytes) == 0;
+  UserRecord record;
+  return ReadFoundRecord(handle, &record) == 0 && std::memcmp(record.userId, ownId, UserIdBytes) == 0;
 }
 
 }  // namespace
@@ -53,7 +43,7 @@ SeatResult ClaimSeat(const std::string& dosPath, const uint8_t userId[16], const
 
   int32_t position = 0;
   if (DosSeek(handle, UserFileHeaderBytes + UserRecordBytes * seat, SeekStart, &position) != DosOk ||
-      !Write(handle, userId, UserIdBytes)) {
+      WriteExactly(handle, userId, UserIdBytes) != 0) {
     return Close(handle, SeatResult::Failed);
   }
   *taken = records[seat].serial;
@@ -65,11 +55,9 @@ SeatResult ReleaseSeat(const std::string& dosPath, const SerialNumber& serial, c
   const int16_t found = FindSerial(dosPath.c_str(), serial, &handle);
   if (found == 1) return UserFileOpenError == DosOk ? SeatResult::Failed : OpenFailure();
   if (found == 0) return Close(handle, SeatResult::NotFound);
-  if (ownId ? !FoundRecordHolds(handle, ownId) : SeekToFoundRecord(handle) != 0) {
-    return Close(handle, ownId ? SeatResult::NotFound : SeatResult::Failed);
-  }
+  if (ownId && !FoundRecordHolds(handle, ownId)) return Close(handle, SeatResult::NotFound);
   const uint8_t blank[UserIdBytes] = {};
-  return Close(handle, Write(handle, blank, UserIdBytes) ? SeatResult::Done : SeatResult::Failed);
+  return RewriteFoundUserId(handle, blank) == 0 ? SeatResult::Done : SeatResult::Failed;
 }
 
 SeatResult DeleteSeat(const std::string& dosPath, const SerialNumber& serial) {
@@ -77,8 +65,7 @@ SeatResult DeleteSeat(const std::string& dosPath, const SerialNumber& serial) {
   const int16_t found = FindSerial(dosPath.c_str(), serial, &handle);
   if (found == 1) return UserFileOpenError == DosOk ? SeatResult::Failed : OpenFailure();
   if (found == 0) return Close(handle, SeatResult::NotFound);
-  const bool written = SeekToFoundRecord(handle) == 0 && WriteRecordFields(handle, DeletedUserId, SerialNumber{}) == 0;
-  return Close(handle, written ? SeatResult::Done : SeatResult::Failed);
+  return DeleteFoundRecord(handle) == 0 ? SeatResult::Done : SeatResult::Failed;
 }
 
 std::string SeatResultText(SeatResult result) {
