@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int16_t CentreColumn = 39;
-
 struct TextLine {
   int16_t row, column;
   const char* text;
@@ -78,10 +76,10 @@ static_assert(std::size(Items) == std::size(Commands) + 1);
 void ShowTitleScreen() {
   ScreenControl(12);
   SetTextAttr(BrightAttr);
-  DrawBox(0, 0, 3, 79);
+  DrawBox(0, 0, HeadingBottom, LastColumn);
   PutCentered(5, CentreColumn, "%s", "K&V User Management Program");
   SetTextAttr(NormalAttr);
-  DrawBox(4, 0, 23, 79);
+  DrawBox(WorkTop, 0, WorkBottom, LastColumn);
   PutCentered(6, CentreColumn, "%s", MakerName);
   PutCentered(7, CentreColumn, "%s", MakerYear);
   PutCentered(8, CentreColumn, "%s", MakerRights);

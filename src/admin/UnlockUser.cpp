@@ -23,10 +23,10 @@ constexpr int16_t ListLeft = 1;
 constexpr int16_t ListRows = 16;
 constexpr int16_t NoContext = -1;
 // Who holds the seat under the bar, on the prompt line after the prompt,
-// clear of the frame in column 79.
+// clear of the frame in the last column.
 constexpr int16_t HolderRow = 2;
 constexpr int16_t HolderColumn = 40;
-constexpr int16_t HolderLastColumn = 78;
+constexpr int16_t HolderLastColumn = LastColumn - 1;
 
 // A user ID as text: its bytes up to the first zero, at most 16.
 using IdText = char[UserIdBytes + 1];
@@ -76,7 +76,7 @@ void ShowHolder(int16_t index) {
   char line[HolderLastColumn - HolderColumn + 2];
   std::snprintf(line, sizeof line, "held by %s", OpenList->holders[index]);
   SetTextAttr(NormalAttr);
-  FillArea(HolderRow, HolderColumn, HolderRow, HolderLastColumn, NormalAttr | 0x20);
+  FillArea(HolderRow, HolderColumn, HolderRow, HolderLastColumn, BlankCell());
   PutText(HolderRow, HolderColumn, line);
 }
 
