@@ -5,9 +5,9 @@
 #include <cstdio>
 
 #include "admin/DriveLetter.h"
-#include "admin/MainScreen.h"
 #include "admin/OrderingNotice.h"
 #include "admin/StartupPaths.h"
+#include "admin/TitleScreen.h"
 #include "menus/MessageBox.h"
 #include "screen/CharClass.h"
 

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "admin/MainScreen.h"
 #include "admin/OrderingNotice.h"
 #include "admin/StartupPaths.h"
+#include "admin/TitleScreen.h"
 #include "lists/PickList.h"
 #include "menus/MessageBox.h"
 #include "screen/Text.h"
