@@ -16,6 +16,16 @@ SeatResult Close(int16_t handle, SeatResult result) {
   return DosClose(handle) == DosOk ? result : SeatResult::Failed;
 }
 
+// FindSerial for release and delete: Done with the handle just after serial's
+// record, else the result to give, the handle closed.
+SeatResult FindSeat(const std::string& dosPath, const SerialNumber& serial, int16_t* handle) {
+  switch (FindSerial(dosPath.c_str(), serial, handle)) {
+    case -1: return SeatResult::Done;
+    case 0: return Close(*handle, SeatResult::NotFound);
+    default: return OpenFailure();
+  }
+}
+
 // After FindSerial's -1: whether the record found still holds ownId.
 bool FoundRecordHolds(int16_t handle, const uint8_t* ownId) {
   UserRecord record;
@@ -52,9 +62,7 @@ SeatResult ClaimSeat(const std::string& dosPath, const uint8_t userId[16], const
 
 SeatResult ReleaseSeat(const std::string& dosPath, const SerialNumber& serial, const uint8_t* ownId) {
   int16_t handle = -1;
-  const int16_t found = FindSerial(dosPath.c_str(), serial, &handle);
-  if (found == 1) return UserFileOpenError == DosOk ? SeatResult::Failed : OpenFailure();
-  if (found == 0) return Close(handle, SeatResult::NotFound);
+  if (const SeatResult found = FindSeat(dosPath, serial, &handle); found != SeatResult::Done) return found;
   if (ownId && !FoundRecordHolds(handle, ownId)) return Close(handle, SeatResult::NotFound);
   const uint8_t blank[UserIdBytes] = {};
   return RewriteFoundUserId(handle, blank) == 0 ? SeatResult::Done : SeatResult::Failed;
@@ -62,9 +70,7 @@ SeatResult ReleaseSeat(const std::string& dosPath, const SerialNumber& serial, c
 
 SeatResult DeleteSeat(const std::string& dosPath, const SerialNumber& serial) {
   int16_t handle = -1;
-  const int16_t found = FindSerial(dosPath.c_str(), serial, &handle);
-  if (found == 1) return UserFileOpenError == DosOk ? SeatResult::Failed : OpenFailure();
-  if (found == 0) return Close(handle, SeatResult::NotFound);
+  if (const SeatResult found = FindSeat(dosPath, serial, &handle); found != SeatResult::Done) return found;
   return DeleteFoundRecord(handle) == 0 ? SeatResult::Done : SeatResult::Failed;
 }
 
