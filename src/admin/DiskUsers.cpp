@@ -5,16 +5,13 @@
 #include <cstdio>
 
 #include "admin/DriveLetter.h"
-#include "admin/MainScreen.h"
 #include "admin/OrderingNotice.h"
 #include "admin/StartupPaths.h"
+#include "admin/TitleScreen.h"
 #include "menus/MessageBox.h"
 #include "screen/CharClass.h"
 
 namespace {
-
-constexpr const char* SingleUserFileName = "KVUSERS.DAT";
-constexpr const char* PackFileName = "KVLANPAK.DAT";
 
 // What the operation does after one serial number.
 enum class Next { Go, Stop };
@@ -51,10 +48,7 @@ Next DeleteSerial(const SerialNumber& serial) {
     ErrorBox("Cannot find serial number in user file");
     return Next::Go;
   }
-  constexpr SerialNumber deletedSerial{};
-  bool written = SeekToFoundRecord(handle) == 0 && WriteRecordFields(handle, DeletedUserId, deletedSerial) == 0;
-  written = DosClose(handle) == DosOk && written;
-  if (!written) ErrorBox("Cannot write user file");
+  if (DeleteFoundRecord(handle) != 0) ErrorBox("Cannot write user file");
   return Next::Go;
 }
 
@@ -76,7 +70,7 @@ int16_t ReadDistributionDisk(int16_t letter, DiskSerials* disk) {
   const auto drive = char(FoldUpper(uint8_t(letter)));
   char singlePath[16];
   char packPath[16];
-  std::snprintf(singlePath, sizeof singlePath, "%c:%s", drive, SingleUserFileName);
+  std::snprintf(singlePath, sizeof singlePath, "%c:%s", drive, UserFileName);
   std::snprintf(packPath, sizeof packPath, "%c:%s", drive, PackFileName);
   if (ReadFirstSerial(singlePath, &disk->first) == 0) {
     disk->count = 1;  // a disk with both files counts as a single-user disk

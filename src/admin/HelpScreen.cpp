@@ -69,9 +69,9 @@ void ShowHelpScreen() {
   uint16_t savedAttr = TextAttr;
   int16_t savedRow = CursorRow;
   int16_t savedCol = CursorCol;
-  uint8_t screen[25 * 80 * 2];
+  uint8_t screen[ScreenRows * ScreenColumns * 2];
   SaveRows(0, LastRow, screen);
-  FillRows(0, LastRow, NormalAttr | 0x20);
+  FillRows(0, LastRow, BlankCell());
   DrawHelpText();
   HideCursor();
   // The help screen's own wait: F1 here is just another refused key.
@@ -83,7 +83,7 @@ void ShowHelpScreen() {
 
 void DrawHelpText() {
   SetTextAttr(BrightAttr);
-  PutCentered(0, 39, "%s", HelpTitle);
+  PutCentered(0, CentreColumn, "%s", HelpTitle);
   PutLines(Headings);
   SetTextAttr(NormalAttr);
   PutLines(Body);

@@ -1,40 +1,20 @@
-// The main screen and the menu loop that runs the five commands.
+// The menu loop that runs the five commands.
 #include "admin/MainScreen.h"
 
 #include <iterator>
 
 #include "admin/DiskUsers.h"
-#include "admin/Settings.h"
 #include "admin/StartupPaths.h"
 #include "admin/StatusDisplay.h"
+#include "admin/TitleScreen.h"
 #include "admin/UnlockUser.h"
 #include "menus/MenuBar.h"
 #include "menus/MessageBox.h"
 #include "menus/ProgramExit.h"
 #include "platform/files/DosFiles.h"
-#include "screen/Text.h"
 #include "screen/Video.h"
 
 namespace {
-
-constexpr int16_t CentreColumn = 39;
-
-struct TextLine {
-  int16_t row, column;
-  const char* text;
-};
-
-// Rows 16 and 19 start with the byte 9 (a ring); 0x11 0xC4 0xD9 draw the Enter key.
-constexpr TextLine Instructions[] = {
-    {11, 4, "The User Management Program enables you to maintain a file of users who"},
-    {12, 4, "can run K&V.  Choose from the menu at the top of this screen to add or"},
-    {13, 4, "delete an K&V user, to unlock a user, or to check the status of all the"},
-    {14, 4, "K&V users in the user file."},
-    {16, 6, "\t  Use the right or left cursor keys to highlight the menu option"},
-    {17, 9, "you want to select, or type the first letter of the option."},
-    {19, 6, "\t  Press \x11\xC4\xD9 [Enter] to perform the selected operation."},
-    {22, 4, "Press F1 for HELP."},
-};
 
 void RunStatus() {
   ShowStatus();
@@ -74,20 +54,6 @@ static_assert(std::size(Commands) == std::size(Descriptions));
 static_assert(std::size(Items) == std::size(Commands) + 1);
 
 }  // namespace
-
-void ShowTitleScreen() {
-  ScreenControl(12);
-  SetTextAttr(BrightAttr);
-  DrawBox(0, 0, 3, 79);
-  PutCentered(5, CentreColumn, "%s", "K&V User Management Program");
-  SetTextAttr(NormalAttr);
-  DrawBox(4, 0, 23, 79);
-  PutCentered(6, CentreColumn, "%s", MakerName);
-  PutCentered(7, CentreColumn, "%s", MakerYear);
-  PutCentered(8, CentreColumn, "%s", MakerRights);
-  PutCentered(9, CentreColumn, "%s", "Version 4.0");
-  for (const TextLine& line : Instructions) PutText(line.row, line.column, line.text);
-}
 
 void MenuLoop() {
   int16_t choice = 0;

@@ -20,10 +20,10 @@ void ShowOrderingNotice() {
   const auto firstWidth = int16_t(std::strlen(FirstLine));
   const auto secondWidth = int16_t(std::strlen(SecondLineStart) + std::strlen(OrderingTelephone));
   const int16_t width = std::max(firstWidth, secondWidth);
-  const int16_t left = int16_t(39 - width / 2);
+  const int16_t left = int16_t(CentreColumn - width / 2);
 
   SetTextAttr(NormalAttr);
-  FillRows(4, 23, uint16_t(NormalAttr | 0x20));
+  FillRows(WorkTop, WorkBottom, BlankCell());
   DrawBox(8, int16_t(left - 3), 13, int16_t(left + width + 2));
   PutText(10, left, FirstLine);
   PutText(11, left, SecondLineStart);

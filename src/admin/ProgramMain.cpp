@@ -2,6 +2,7 @@
 
 #include "admin/MainScreen.h"
 #include "admin/StartupPaths.h"
+#include "admin/TitleScreen.h"
 #include "menus/MessageBox.h"
 #include "platform/core/ProgramPath.h"
 #include "screen/DosServices.h"

@@ -8,7 +8,6 @@
 extern std::string UserFilePath;
 
 constexpr char LinkFileName[] = "kvlink.dir";
-constexpr char UserFileName[] = "KVUSERS.DAT";
 
 // The program's path cut after its last separator ('\' or '/'), which is
 // kept. A path with no separator after its first character keeps only a

@@ -15,11 +15,10 @@
 
 namespace {
 
-constexpr int16_t CentreColumn = 39;
 constexpr int16_t FirstEntryRow = 5;
 constexpr int16_t LastEntryRow = FirstEntryRow + StatusColumnEntries - 1;
 constexpr int16_t TotalRow = 2;
-constexpr int16_t BottomRow = 24;
+constexpr int16_t BottomRow = LastRow;
 constexpr int16_t RereadPasses = 3;  // the file is read at every third pass
 constexpr uint16_t PassTicks = 18;   // about a second per pass
 
@@ -47,12 +46,10 @@ struct StatusTable {
   int16_t count;
 };
 
-uint16_t Blank(uint16_t attributeWord) { return uint16_t(attributeWord | 0x20); }
-
 void DrawStatusFrame() {
   ScreenControl(ControlClearScreen);
   SetTextAttr(NormalAttr);
-  DrawBox(0, 0, 3, 79);
+  DrawBox(0, 0, HeadingBottom, LastColumn);
   SetTextAttr(BrightAttr);
   PutCentered(1, CentreColumn, "%s", "K&V REPORT WRITER USER STATUS");
   SetTextAttr(UnderlineAttr);
@@ -94,12 +91,12 @@ int16_t ReadStatusTable(StatusTable& table) {
 // The bottom line and the total, redrawn after every re-read.
 void DrawStatusSummary(int16_t count) {
   SetTextAttr(NormalAttr);
-  FillRows(BottomRow, BottomRow, Blank(NormalAttr));
+  FillRows(BottomRow, BottomRow, BlankCell());
   PutText(BottomRow, 0,
           count > StatusPageEntries ? "Use PgUp and PgDn to view users. Press Esc when done"
                                     : "Press Esc to return to main menu");
   SetTextAttr(BrightAttr);
-  FillArea(TotalRow, 1, TotalRow, 78, Blank(NormalAttr));
+  FillArea(TotalRow, 1, TotalRow, LastColumn - 1, BlankCell());
   PutCentered(TotalRow, CentreColumn, "Total Users: %d", count);
   HideCursor();
 }
@@ -124,7 +121,7 @@ bool TurnPage(KeyCode key, int16_t& pageStart, int16_t count) {
 
 void DrawStatusPage(const StatusEntry* entries, int16_t count) {
   const int16_t shown = count < StatusPageEntries ? count : StatusPageEntries;
-  FillRows(FirstEntryRow, LastEntryRow, Blank(NormalAttr));
+  FillRows(FirstEntryRow, LastEntryRow, BlankCell());
   SetTextAttr(BrightAttr);
   for (int16_t i = 0; i < shown && entries[i].serial != 0; ++i) {
     const StatusEntry& entry = entries[i];

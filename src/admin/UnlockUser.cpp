@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "admin/MainScreen.h"
 #include "admin/OrderingNotice.h"
 #include "admin/StartupPaths.h"
+#include "admin/TitleScreen.h"
 #include "lists/PickList.h"
 #include "menus/MessageBox.h"
 #include "screen/Text.h"
@@ -23,10 +23,10 @@ constexpr int16_t ListLeft = 1;
 constexpr int16_t ListRows = 16;
 constexpr int16_t NoContext = -1;
 // Who holds the seat under the bar, on the prompt line after the prompt,
-// clear of the frame in column 79.
+// clear of the frame in the last column.
 constexpr int16_t HolderRow = 2;
 constexpr int16_t HolderColumn = 40;
-constexpr int16_t HolderLastColumn = 78;
+constexpr int16_t HolderLastColumn = LastColumn - 1;
 
 // A user ID as text: its bytes up to the first zero, at most 16.
 using IdText = char[UserIdBytes + 1];
@@ -76,7 +76,7 @@ void ShowHolder(int16_t index) {
   char line[HolderLastColumn - HolderColumn + 2];
   std::snprintf(line, sizeof line, "held by %s", OpenList->holders[index]);
   SetTextAttr(NormalAttr);
-  FillArea(HolderRow, HolderColumn, HolderRow, HolderLastColumn, NormalAttr | 0x20);
+  FillArea(HolderRow, HolderColumn, HolderRow, HolderLastColumn, BlankCell());
   PutText(HolderRow, HolderColumn, line);
 }
 
@@ -88,20 +88,14 @@ void ClearUserId(const SerialNumber& serial, const IdText& listedId) {
   int16_t handle = -1;
   const int16_t found = FindSerial(UserFilePath.c_str(), serial, &handle);
   UserRecord record;
-  uint16_t read = 0;
   IdText heldNow = "";
-  if (found == -1 && SeekToFoundRecord(handle) == 0 && ReadUserRecords(handle, &record, 1, &read) == 0 && read == 1)
-    CopyIdText(record, heldNow);
+  if (found == -1 && ReadFoundRecord(handle, &record) == 0) CopyIdText(record, heldNow);
   if (std::strcmp(heldNow, listedId) != 0) {
     if (found != 1) DosClose(handle);
     ErrorBox("Cannot unlock user");
     return;
   }
-  uint16_t transferred = 0;
-  bool written = SeekToFoundRecord(handle) == 0 &&
-                 DosWrite(handle, BlankUserId, UserIdBytes, &transferred) == DosOk && transferred == UserIdBytes;
-  written = DosClose(handle) == DosOk && written;
-  if (!written) ErrorBox("Cannot write user file");
+  if (RewriteFoundUserId(handle, BlankUserId) != 0) ErrorBox("Cannot write user file");
 }
 
 }  // namespace

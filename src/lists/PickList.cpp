@@ -79,12 +79,12 @@ PickListRun::PickListRun(const char* const* items, int16_t context, int16_t top,
       savedContext_(ListContext), context_(context), cursorRow_(CursorRow), cursorCol_(CursorCol) {
   // Lengths are capped at a screen width; a box that wide is refused anyway.
   for (; items_[count_]; ++count_)
-    width_ = std::max(width_, int16_t(std::min(std::strlen(items_[count_]), size_t(80))));
+    width_ = std::max(width_, int16_t(std::min(std::strlen(items_[count_]), size_t(ScreenColumns))));
   // Any count of rows below one would leave no room for the bar: it means all.
   rows_ = rows < 1 || rows > count_ ? count_ : rows;
   int16_t height = int16_t(rows_ + 2), breadth = int16_t(width_ + 4);
-  top_ = top >= 0 ? top : int16_t(LastRow + 1 + top - (height - 1));
-  left_ = left >= 0 ? left : int16_t(80 + left - (breadth - 1));
+  top_ = top >= 0 ? top : int16_t(ScreenRows + top - (height - 1));
+  left_ = left >= 0 ? left : int16_t(ScreenColumns + left - (breadth - 1));
   bottom_ = int16_t(top_ + height - 1);
   right_ = int16_t(left_ + breadth - 1);
 }
@@ -97,7 +97,7 @@ PickListRun::~PickListRun() {
 
 bool PickListRun::Open(int16_t incomingIndex) {
   // An empty table or a box that leaves the screen is not shown at all.
-  if (count_ == 0 || top_ < 0 || bottom_ > LastRow || left_ < 0 || right_ > 79) return false;
+  if (count_ == 0 || top_ < 0 || bottom_ > LastRow || left_ < 0 || right_ > LastColumn) return false;
   std::memset(marker_, MarkerDot, size_t(width_));
   std::memcpy(marker_ + (width_ - MinTextWidth) / 2, MarkerWord, MinTextWidth);
 
@@ -107,7 +107,7 @@ bool PickListRun::Open(int16_t incomingIndex) {
     return false;
   }
   SaveArea(top_, left_, bottom_, right_, saveArea_);
-  FillArea(top_, left_, bottom_, right_, ReverseAttr | 0x20);
+  FillArea(top_, left_, bottom_, right_, BlankCell(ReverseAttr));
   SetTextAttr(ReverseAttr);
   DrawBox(top_, left_, bottom_, right_);
   SetTextAttr(ReverseAttr);
@@ -159,7 +159,7 @@ void PickListRun::Draw() {
 // The item rows of the page and the frame lines, with a marker where more
 // items lie above or below.
 void PickListRun::DrawPage() {
-  FillArea(int16_t(top_ + 1), int16_t(left_ + 1), int16_t(bottom_ - 1), int16_t(right_ - 1), ReverseAttr | 0x20);
+  FillArea(int16_t(top_ + 1), int16_t(left_ + 1), int16_t(bottom_ - 1), int16_t(right_ - 1), BlankCell(ReverseAttr));
   for (int16_t k = pageTop_; k <= lastVisible_; ++k) {
     SetCursor(int16_t(top_ + 1 + k - pageTop_), int16_t(left_ + 1));
     ScreenPrintf("%c%s", ' ', items_[k]);

@@ -19,7 +19,7 @@ constexpr int16_t MaxDescriptionArguments = 10;
 constexpr int16_t ItemRow = 1;
 constexpr int16_t DescriptionRow = 2;
 constexpr int16_t FirstColumn = 2;
-constexpr int16_t LastColumn = 78;
+constexpr int16_t AreaLastColumn = LastColumn - 1;  // clear of the frame
 constexpr int16_t ItemGap = 2;
 
 // Characters that can be the initial of an item; the rest are refused.
@@ -51,7 +51,7 @@ const MenuKey* FindMenuKey(KeyCode key) {
 }
 
 void BlankMenuArea() {
-  FillArea(ItemRow, FirstColumn, DescriptionRow, LastColumn, NormalAttr | 0x20);
+  FillArea(ItemRow, FirstColumn, DescriptionRow, AreaLastColumn, BlankCell());
 }
 
 // The description, cut so that it ends by the menu area's last column.
@@ -84,10 +84,10 @@ void FormatDescription(DescriptionList list, char* text, size_t size) {
 }  // namespace
 
 void DrawMenuDescription(DescriptionList list) {
-  FillArea(DescriptionRow, FirstColumn, DescriptionRow, LastColumn, NormalAttr | 0x20);
+  FillArea(DescriptionRow, FirstColumn, DescriptionRow, AreaLastColumn, BlankCell());
   SetCursor(DescriptionRow, FirstColumn);
   SetTextAttr(NormalAttr);
-  char text[LastColumn - FirstColumn + 2];
+  char text[AreaLastColumn - FirstColumn + 2];
   FormatDescription(list, text, sizeof text);
   PutString(text);
 }

@@ -17,10 +17,10 @@
 namespace {
 
 // The mode word is right-aligned in a field as wide as "WARNING".
-constexpr int16_t FieldColumn = 73;
 constexpr int16_t FieldWidth = 7;
-constexpr int16_t LineRow = 24;
-constexpr int16_t LineWidth = 80;
+constexpr int16_t FieldColumn = ScreenColumns - FieldWidth;
+constexpr int16_t LineRow = LastRow;
+constexpr int16_t LineWidth = ScreenColumns;
 // Columns 60 to 79 keep the shift-state indicators beside a short message.
 constexpr int16_t MessageBlankWidth = 60;
 
@@ -72,7 +72,7 @@ __attribute__((format(printf, 3, 0))) KeyCode ShowMessage(const MessageForm& for
   PutString(form.modeWord);
 
   SetTextAttr(NormalAttr);
-  FillArea(LineRow, 0, -1, MessageBlankWidth, NormalAttr | 0x20);
+  FillArea(LineRow, 0, -1, MessageBlankWidth, BlankCell());
   // Cut to the one line, so that a long path cannot wrap into row 0 outside
   // the saved field.
   char message[LineWidth + 1];

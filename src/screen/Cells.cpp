@@ -24,7 +24,7 @@ bool IsVideoMemory(const void* p) { return HostSegmentOf(p) >= MonoSegment; }
 
 }  // namespace
 
-uint16_t CellOffset(int16_t row, int16_t column) { return uint16_t((row * 80 + column) * 2); }
+uint16_t CellOffset(int16_t row, int16_t column) { return uint16_t((row * ScreenColumns + column) * 2); }
 
 void FillCells(uint16_t offset, uint16_t count, uint16_t cellValue) {
   for (uint16_t i = 0; i < count; ++i) {

@@ -14,9 +14,6 @@ char PrintBuffer[100];
 
 namespace {
 
-constexpr int16_t Rows = 25;
-constexpr int16_t Columns = 80;
-
 void MoveHardwareCursor() { BiosSetCursor(0, uint8_t(CursorRow), uint8_t(CursorCol)); }
 
 // Output longer than the buffer is cut; a formatting error gives no text.
@@ -41,9 +38,9 @@ int16_t PutChar(int16_t character) {
   if (ScreenOff) return character;
   FillCells(CellOffset(CursorRow, CursorCol), 1, uint16_t((TextAttr & 0xFF00) | uint8_t(character)));
   // The screen never scrolls: output wraps to the top-left corner.
-  if (++CursorCol >= Columns) {
+  if (++CursorCol >= ScreenColumns) {
     CursorCol = 0;
-    if (++CursorRow >= Rows) CursorRow = 0;
+    if (++CursorRow >= ScreenRows) CursorRow = 0;
   }
   MoveHardwareCursor();
   return character;

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr uint16_t RowCells = 80;
+constexpr uint16_t RowCells = ScreenColumns;
 constexpr uint16_t RowBytes = RowCells * 2;
 
 struct Rectangle {

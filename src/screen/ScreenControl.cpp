@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr int16_t LastColumn = 79;
-
 struct Clear {
   uint16_t code;
   int16_t top, bottom;
@@ -16,18 +14,16 @@ constexpr Clear Clears[] = {
     {ControlClearScreen, 0, LastRow, true},
     {ControlClearTo22, 0, 22, true},
     {ControlClearTo23, 0, 23, true},
-    {ControlClearWork, 4, 23, false},
+    {ControlClearWork, WorkTop, WorkBottom, false},
 };
 
 int16_t WrapRow(int16_t row) { return row < 0 ? LastRow : row > LastRow ? 0 : row; }
-
-uint16_t Blank() { return NormalAttr | ' '; }
 
 // Performs a clear or a movement, or returns false when code is neither.
 bool Perform(uint16_t code) {
   for (const Clear& clear : Clears) {
     if (clear.code != code) continue;
-    FillRows(clear.top, clear.bottom, Blank());
+    FillRows(clear.top, clear.bottom, BlankCell());
     if (clear.home) {
       TextAttr = NormalAttr;
       CursorRow = CursorCol = 0;
@@ -36,7 +32,7 @@ bool Perform(uint16_t code) {
   }
   switch (code) {
     case ControlClearLine:
-      FillArea(CursorRow, CursorCol, -1, int16_t(LastColumn + 1 - CursorCol), Blank());
+      FillArea(CursorRow, CursorCol, -1, int16_t(LastColumn + 1 - CursorCol), BlankCell());
       return true;
     case ControlNewLine:
       CursorCol = 0;

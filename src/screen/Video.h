@@ -2,7 +2,20 @@
 #pragma once
 #include <cstdint>
 
-constexpr int16_t LastRow = 24;
+// The screen: ScreenRows rows of ScreenColumns cells, row 0 at the top and
+// column 0 at the left. Text centred on the whole width is centred on
+// CentreColumn.
+constexpr int16_t ScreenRows = 25;
+constexpr int16_t ScreenColumns = 80;
+constexpr int16_t LastRow = ScreenRows - 1;
+constexpr int16_t LastColumn = ScreenColumns - 1;
+constexpr int16_t CentreColumn = 39;
+
+// The program's screens: a heading frame on rows 0 to HeadingBottom, the work
+// area below it on rows WorkTop to WorkBottom, and the message line on LastRow.
+constexpr int16_t HeadingBottom = 3;
+constexpr int16_t WorkTop = 4;
+constexpr int16_t WorkBottom = 23;
 
 // ScreenControl codes beyond the cursor keys and the backspace.
 constexpr uint16_t ControlNewLine = 0x000A;      // column 0 of the next row
@@ -20,6 +33,9 @@ extern uint16_t UnderlineAttr;
 extern uint16_t BrightUnderlineAttr;
 extern uint16_t BlinkReverseAttr;
 extern uint16_t BlinkAttr;
+
+// A space in attributeWord: the cell that blanks a part of the screen.
+inline uint16_t BlankCell(uint16_t attributeWord = NormalAttr) { return uint16_t(attributeWord | 0x20); }
 
 extern uint16_t TextAttr;   // current attribute word
 extern int16_t CursorRow;   // output position

@@ -3,9 +3,15 @@
 // byte first) followed by 20-byte records. Results: 0 success, 1 failure,
 // -1 found (FindSerial). Nothing here ever shows a message.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/files/DosFiles.h"
+
+// The user control file, and the one a network pack's distribution disk
+// carries in place of a single-user disk's KVUSERS.DAT.
+constexpr char UserFileName[] = "KVUSERS.DAT";
+constexpr char PackFileName[] = "KVLANPAK.DAT";
 
 // A 32-bit serial number held most significant byte first.
 struct SerialNumber {
@@ -114,9 +120,27 @@ int16_t ReadUserRecords(int16_t handle, UserRecord* records, uint16_t maxRecords
 
 // After FindSerial's -1: seeks back to the first byte of the record found. 0 or 1.
 int16_t SeekToFoundRecord(int16_t handle);
+// After FindSerial's -1: reads the record found, leaving the handle just after
+// it again. 0, or 1 when the seek or the read fails or falls short.
+int16_t ReadFoundRecord(int16_t handle, UserRecord* record);
+// After FindSerial's -1 (and any ReadFoundRecord): writes userId over the user
+// ID of the record found, its serial number untouched, and closes the handle.
+// 0, or 1 when the seek or the write fails or the close cannot commit it.
+int16_t RewriteFoundUserId(int16_t handle, const uint8_t* userId);
+// The same marking the record deleted, whatever its user ID holds:
+// DeletedUserId and a serial number of 0, in one write.
+int16_t DeleteFoundRecord(int16_t handle);
 
 // Seeks to offset 2 and writes count, least significant byte first. 0 or 1.
 int16_t WriteRecordCount(int16_t handle, uint16_t count);
+
+// Writes count bytes at the current position (in pieces when count is more
+// than one DOS write can move). 0, or 1 when a write fails or falls short.
+int16_t WriteExactly(int16_t handle, const void* bytes, size_t count);
+
+// Closes handle after writes through it. 0 when written is true and the close
+// committed the data, else 1.
+int16_t CloseAfterWrite(int16_t handle, bool written);
 
 // Writes the 16 bytes of userId and then the 4 of serial at the current
 // position, in one write. 0, or 1 when the write fails or falls short.

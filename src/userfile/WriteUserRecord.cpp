@@ -3,31 +3,17 @@
 
 #include "userfile/UserFile.h"
 
-namespace {
-
-bool WriteAll(int16_t handle, const void* bytes, uint16_t count) {
-  uint16_t transferred = 0;
-  return DosWrite(handle, bytes, count, &transferred) == DosOk && transferred == count;
-}
-
-}  // namespace
-
-int16_t SeekToFoundRecord(int16_t handle) {
-  int32_t position = 0;
-  return DosSeek(handle, -static_cast<int32_t>(UserRecordBytes), SeekCurrent, &position) == DosOk ? 0 : 1;
-}
-
 int16_t WriteRecordCount(int16_t handle, uint16_t count) {
   const uint8_t bytes[2] = {static_cast<uint8_t>(count), static_cast<uint8_t>(count >> 8)};
   int32_t position = 0;
-  return DosSeek(handle, 2, SeekStart, &position) == DosOk && WriteAll(handle, bytes, sizeof bytes) ? 0 : 1;
+  return DosSeek(handle, 2, SeekStart, &position) == DosOk && WriteExactly(handle, bytes, sizeof bytes) == 0 ? 0 : 1;
 }
 
 int16_t WriteRecordFields(int16_t handle, const uint8_t* userId, const SerialNumber& serial) {
   UserRecord record;
   std::memcpy(record.userId, userId, UserIdBytes);
   record.serial = serial;
-  return WriteAll(handle, &record, UserRecordBytes) ? 0 : 1;
+  return WriteExactly(handle, &record, UserRecordBytes);
 }
 
 int16_t WriteUserRecord(const char* path, const uint8_t* userId, const SerialNumber& serial) {
@@ -47,6 +33,5 @@ int16_t WriteFoundRecord(int16_t handle, int16_t found, const uint8_t* userId, c
   }
 
   written = written && WriteRecordFields(handle, userId, serial) == 0 && WriteRecordCount(handle, RecordCount) == 0;
-  const bool closed = DosClose(handle) == DosOk;
-  return written && closed ? 0 : 1;
+  return CloseAfterWrite(handle, written);
 }

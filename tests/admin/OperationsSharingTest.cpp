@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "admin/DiskUsers.h"
-#include "admin/MainScreen.h"
 #include "admin/StatusDisplay.h"
+#include "admin/TitleScreen.h"
 #include "admin/UnlockUser.h"
 #include "platform/headless/Headless.h"
 #include "support/AdminFixture.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "admin/MainScreen.h"
 #include "admin/StatusDisplay.h"
+#include "admin/TitleScreen.h"
 #include "admin/UnlockUser.h"
 #include "platform/headless/Headless.h"
 #include "support/AdminFixture.h"

@@ -12,6 +12,7 @@
 #include "admin/StartupPaths.h"
 #include "platform/files/DosPaths.h"
 #include "screen/CharClass.h"
+#include "userfile/UserFile.h"
 
 namespace {
 

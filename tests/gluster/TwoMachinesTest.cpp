@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "admin/DiskUsers.h"
-#include "admin/MainScreen.h"
 #include "admin/StartupPaths.h"
 #include "admin/StatusDisplay.h"
+#include "admin/TitleScreen.h"
 #include "admin/UnlockUser.h"
 #include "gluster/GlusterVolume.h"
 #include "platform/headless/Headless.h"

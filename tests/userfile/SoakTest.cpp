@@ -75,9 +75,7 @@ bool DeleteSerial(const std::string& path, int32_t serial) {
     return false;
   }
   EXPECT_EQ(found, -1) << "deleting " << serial;
-  EXPECT_EQ(SeekToFoundRecord(handle), 0);
-  EXPECT_EQ(WriteRecordFields(handle, DeletedUserId, SerialNumber{}), 0);
-  EXPECT_EQ(DosClose(handle), DosOk);
+  EXPECT_EQ(DeleteFoundRecord(handle), 0);
   return true;
 }
 

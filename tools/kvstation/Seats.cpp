@@ -16,20 +16,20 @@ SeatResult Close(int16_t handle, SeatResult result) {
   return DosClose(handle) == DosOk ? result : SeatResult::Failed;
 }
 
-bool Write(int16_t handle, const void* bytes, uint16_t count) {
-  uint16_t transferred = 0;
-  return DosWrite(handle, bytes, count, &transferred) == DosOk && transferred == count;
+// FindSerial for release and delete: Done with the handle just after serial's
+// record, else the result to give, the handle closed.
+SeatResult FindSeat(const std::string& dosPath, const SerialNumber& serial, int16_t* handle) {
+  switch (FindSerial(dosPath.c_str(), serial, handle)) {
+    case -1: return SeatResult::Done;
+    case 0: return Close(*handle, SeatResult::NotFound);
+    default: return OpenFailure();
+  }
 }
 
-// After FindSerial's -1: whether the record found still holds ownId; leaves
-// the handle at the record's first byte.
+// After FindSerial's -1: whether the record found still holds ownId.
 bool FoundRecordHolds(int16_t handle, const uint8_t* ownId) {
-  uint8_t id[UserIdBytes];
-  uint16_t transferred = 0;
-  int32_t position = 0;
-  return SeekToFoundRecord(handle) == 0 && DosRead(handle, id, UserIdBytes, &transferred) == DosOk &&
-         transferred == UserIdBytes && DosSeek(handle, -int32_t{UserIdBytes}, SeekCurrent, &position) == DosOk &&
-         std::memcmp(id, ownId, UserIdBytes) == 0;
+  UserRecord record;
+  return ReadFoundRecord(handle, &record) == 0 && std::memcmp(record.userId, ownId, UserIdBytes) == 0;
 }
 
 }  // namespace
@@ -53,7 +53,7 @@ SeatResult ClaimSeat(const std::string& dosPath, const uint8_t userId[16], const
 
   int32_t position = 0;
   if (DosSeek(handle, UserFileHeaderBytes + UserRecordBytes * seat, SeekStart, &position) != DosOk ||
-      !Write(handle, userId, UserIdBytes)) {
+      WriteExactly(handle, userId, UserIdBytes) != 0) {
     return Close(handle, SeatResult::Failed);
   }
   *taken = records[seat].serial;
@@ -62,23 +62,16 @@ SeatResult ClaimSeat(const std::string& dosPath, const uint8_t userId[16], const
 
 SeatResult ReleaseSeat(const std::string& dosPath, const SerialNumber& serial, const uint8_t* ownId) {
   int16_t handle = -1;
-  const int16_t found = FindSerial(dosPath.c_str(), serial, &handle);
-  if (found == 1) return UserFileOpenError == DosOk ? SeatResult::Failed : OpenFailure();
-  if (found == 0) return Close(handle, SeatResult::NotFound);
-  if (ownId ? !FoundRecordHolds(handle, ownId) : SeekToFoundRecord(handle) != 0) {
-    return Close(handle, ownId ? SeatResult::NotFound : SeatResult::Failed);
-  }
+  if (const SeatResult found = FindSeat(dosPath, serial, &handle); found != SeatResult::Done) return found;
+  if (ownId && !FoundRecordHolds(handle, ownId)) return Close(handle, SeatResult::NotFound);
   const uint8_t blank[UserIdBytes] = {};
-  return Close(handle, Write(handle, blank, UserIdBytes) ? SeatResult::Done : SeatResult::Failed);
+  return RewriteFoundUserId(handle, blank) == 0 ? SeatResult::Done : SeatResult::Failed;
 }
 
 SeatResult DeleteSeat(const std::string& dosPath, const SerialNumber& serial) {
   int16_t handle = -1;
-  const int16_t found = FindSerial(dosPath.c_str(), serial, &handle);
-  if (found == 1) return UserFileOpenError == DosOk ? SeatResult::Failed : OpenFailure();
-  if (found == 0) return Close(handle, SeatResult::NotFound);
-  const bool written = SeekToFoundRecord(handle) == 0 && WriteRecordFields(handle, DeletedUserId, SerialNumber{}) == 0;
-  return Close(handle, written ? SeatResult::Done : SeatResult::Failed);
+  if (const SeatResult found = FindSeat(dosPath, serial, &handle); found != SeatResult::Done) return found;
+  return DeleteFoundRecord(handle) == 0 ? SeatResult::Done : SeatResult::Failed;
 }
 
 std::string SeatResultText(SeatResult result) {

@@ -14,17 +14,6 @@ UserFileHeader HeaderFor(uint16_t count) {
   return {{UserFileMarker[0], UserFileMarker[1]}, {static_cast<uint8_t>(count), static_cast<uint8_t>(count >> 8)}};
 }
 
-bool WriteBytes(int16_t handle, const uint8_t* bytes, size_t count) {
-  while (count > 0) {
-    const uint16_t chunk = count > 0xF000 ? 0xF000 : static_cast<uint16_t>(count);
-    uint16_t transferred = 0;
-    if (DosWrite(handle, bytes, chunk, &transferred) != DosOk || transferred != chunk) return false;
-    bytes += chunk;
-    count -= chunk;
-  }
-  return true;
-}
-
 // The host file that the file layer will open for dosPath once it exists:
 // the directory resolved as the layer resolves it (a backslash separates
 // names there too), then the last name as written.
@@ -58,11 +47,9 @@ int CreateUserFile(const std::string& command, const std::string& hostPath, uint
   const uint16_t opened = DosOpen(dosPath.c_str(), OpenWrite | ShareDenyAll, &handle);
   if (opened != DosOk) return Fail(command, "cannot open " + hostPath + ": " + DosErrorText(opened));
   const UserFileHeader header = HeaderFor(count);
-  const bool written = WriteBytes(handle, header.marker, sizeof header) &&
-                       WriteBytes(handle, reinterpret_cast<const uint8_t*>(records.data()),
-                                  records.size() * sizeof(UserRecord));
-  const bool closed = DosClose(handle) == DosOk;
-  return written && closed ? ExitOk : Fail(command, "cannot write " + hostPath);
+  const bool written = WriteExactly(handle, &header, sizeof header) == 0 &&
+                       WriteExactly(handle, records.data(), records.size() * sizeof(UserRecord)) == 0;
+  return CloseAfterWrite(handle, written) == 0 ? ExitOk : Fail(command, "cannot write " + hostPath);
 }
 
 }  // namespace
@@ -82,7 +69,7 @@ int RunDisk(const Arguments& args) {
     record = UserRecord{{}, serial};
     IncrementSerial(&serial);
   }
-  const char* name = args.size() > 2 ? "KVLANPAK.DAT" : "KVUSERS.DAT";
+  const char* name = args.size() > 2 ? PackFileName : UserFileName;
   return CreateUserFile("disk", args[0] + "/" + name, static_cast<uint16_t>(count), records);
 }
 
@@ -105,8 +92,7 @@ int RunAdd(const Arguments& args) {
   int32_t position = 0;
   const bool written =
       DosSeek(handle, UserFileHeaderBytes + UserRecordBytes * RecordCount, SeekStart, &position) == DosOk &&
-      WriteBytes(handle, reinterpret_cast<const uint8_t*>(records.data()), records.size() * sizeof(UserRecord)) &&
+      WriteExactly(handle, records.data(), records.size() * sizeof(UserRecord)) == 0 &&
       WriteRecordCount(handle, static_cast<uint16_t>(RecordCount + records.size())) == 0;
-  const bool closed = DosClose(handle) == DosOk;
-  return written && closed ? ExitOk : Fail("add", "cannot write " + args[0]);
+  return CloseAfterWrite(handle, written) == 0 ? ExitOk : Fail("add", "cannot write " + args[0]);
 }

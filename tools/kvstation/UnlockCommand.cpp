@@ -32,9 +32,7 @@ int RunUnlock(const Arguments& args) {
   const int16_t found = FindSerial(DosPathOf(args[0]).c_str(), serial, &handle);
   if (found == 1) return Fail("unlock", args[0] + ": " + SeatResultText(OpenFailure()));
   UserRecord record;
-  uint16_t transferred = 0;
-  const bool read = found == -1 && SeekToFoundRecord(handle) == 0 &&
-                    DosRead(handle, &record, sizeof record, &transferred) == DosOk && transferred == sizeof record;
+  const bool read = found == -1 && ReadFoundRecord(handle, &record) == 0;
   const std::string refusal =
       found == 0 ? SeatResultText(SeatResult::NotFound) : !read ? "cannot read the record" : Refusal(record, args);
   if (!refusal.empty()) {
@@ -42,9 +40,5 @@ int RunUnlock(const Arguments& args) {
     return Fail("unlock", args[0] + ": " + refusal + "; nothing was written");
   }
 
-  transferred = 0;
-  const bool written = SeekToFoundRecord(handle) == 0 &&
-                       DosWrite(handle, BlankUserId, UserIdBytes, &transferred) == DosOk && transferred == UserIdBytes;
-  const bool closed = DosClose(handle) == DosOk;
-  return written && closed ? ExitOk : Fail("unlock", "cannot write " + args[0]);
+  return RewriteFoundUserId(handle, BlankUserId) == 0 ? ExitOk : Fail("unlock", "cannot write " + args[0]);
 }
