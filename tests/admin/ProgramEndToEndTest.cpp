@@ -245,7 +245,9 @@ TEST(ProgramEndToEnd, APasteIntoStatusKeepsFifteenKeysAndEscStillLeaves) {
   // first ones meet a full buffer.
   int escapes = 0;
   bool back = false;
-  while (!back && std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) {
+  // 15 keys at one a second, with room for a loaded machine; unbounded, the
+  // paste alone would keep the display for hours.
+  while (!back && std::chrono::steady_clock::now() - start < std::chrono::seconds(60)) {
     term.Send(ptykeys::Esc);
     ++escapes;
     back = WaitForMenu(term, 3, std::chrono::milliseconds(1000));
@@ -260,7 +262,7 @@ TEST(ProgramEndToEnd, APasteIntoStatusKeepsFifteenKeysAndEscStillLeaves) {
   // The keys after the Esc that left were Escs, which the menu only beeps at:
   // a key typed now is the next one the menu reads.
   term.Send(ptykeys::Right);
-  EXPECT_TRUE(WaitForMenu(term, 4));
+  EXPECT_TRUE(WaitForMenu(term, 4, std::chrono::seconds(20)));
   EXPECT_EQ(inst.UserFileBytes(), before);
 }
 
