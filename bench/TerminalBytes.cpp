@@ -17,6 +17,7 @@
 #include "Baseline.h"
 #include "BenchSupport.h"
 #include "PtyBench.h"
+#include "StraceTrace.h"
 #include "platform/terminal/FlushMarker.h"
 #include "support/StationProcess.h"
 
@@ -39,14 +40,6 @@ double RealNow() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
-std::string FindStrace() {
-  const char* path = std::getenv("PATH");
-  std::stringstream directories(path ? path : "");
-  for (std::string directory; std::getline(directories, directory, ':');)
-    if (!directory.empty() && access((directory + "/strace").c_str(), X_OK) == 0) return directory + "/strace";
-  return "";
 }
 
 // kvusers, traced when strace is there; signals go to kvusers itself.
@@ -146,7 +139,7 @@ int main() {
   // Serial number 1020 is page entry 19: the right-hand column, row 6.
   constexpr const char* ChangedSerial = "1020";
   constexpr int ChangedRow = 6, ChangedColumn = 57;
-  const std::string strace = FindStrace();
+  const std::string strace = StracePath();
   const std::string trace = scratch.path + "/trace";
 
   std::printf("(c) Bytes and write() calls sent to the terminal\n");
