@@ -8,8 +8,6 @@
 #include "screen/DosServices.h"
 #include "screen/Video.h"
 
-int16_t RestoreVideoAtExit = 0;
-
 void ProgramExit(int16_t code) {
   if (RestoreVideoAtExit) RestoreVideo();
   if (ExitHook) ExitHook();

@@ -74,12 +74,14 @@ void AdminTest::SetUp() {
   ASSERT_NE(mkdtemp(base.data()), nullptr);
   directory = base;
   RestartMachine();
-  std::memset(BlankUserId, 0, sizeof BlankUserId);
   UserFilePath = UserFile();
 }
 
 void AdminTest::RestartMachine() {
+  // The user file stays where the test put it, as the start-up would find it.
+  const std::string userFile = UserFilePath;
   headless_screen::StartMachine();
+  UserFilePath = userFile;
   messages.clear();
 }
 

@@ -63,7 +63,8 @@ class AdminTest : public ::testing::Test {
   void SetUp() override;
   // Unmaps the drives and removes the directory.
   void TearDown() override;
-  // A fresh machine (script, screen, beeps) and no messages; files stay.
+  // A fresh machine (script, screen, beeps) and no messages; files and
+  // UserFilePath stay.
   void RestartMachine();
 
   std::string UserFile() const { return directory + "/KVUSERS.DAT"; }

@@ -1,36 +1,22 @@
-// A fresh headless machine with every program-wide variable of the screen
-// layer at the value the program starts with, and the screen layer started
-// on it. Free of GoogleTest, so that the fuzz targets use it too.
+// A fresh headless machine with every program-wide variable at the value the
+// program starts with, each layer resetting its own. Free of GoogleTest, so
+// that the fuzz targets use it too.
 #pragma once
+#include "admin/AdminState.h"
+#include "lists/ListState.h"
+#include "menus/MenuState.h"
 #include "platform/Headless.h"
-#include "platform/Memory.h"
-#include "screen/DosServices.h"
-#include "screen/Keyboard.h"
+#include "screen/ScreenState.h"
 #include "screen/Video.h"
+#include "userfile/UserFileState.h"
 
 inline void ResetProgramState(const MachineConfig& config = MachineConfig{}) {
   HeadlessStart(config);
-  NormalAttr = 0x0700;
-  BrightAttr = 0x0F00;
-  ReverseAttr = 0x7000;
-  UnderlineAttr = 0x0100;
-  BrightUnderlineAttr = 0x0900;
-  BlinkReverseAttr = 0xF000;
-  BlinkAttr = 0x8000;
-  TextAttr = 0x0700;
-  CursorRow = 24;
-  CursorCol = 79;
-  ScreenOff = 0;
-  VideoMode = 7;
-  VideoSegment = MonoSegment;
-  SnowCheck = 0;
-  ShadowBuffer = 0;
-  StartVideoMode = 0;
-  ShiftState = 0;
-  ForceEsc = 0;
-  ScrollShownBlank = 1;
-  ShownShiftState = 0;
-  ExitHook = nullptr;
+  ResetScreenState();
+  ResetListState();
+  ResetMenuState();
+  ResetUserFileState();
+  ResetAdminState();
 }
 
 // ResetProgramState, then InitVideo(-1, -1, -1) as start-up does.
