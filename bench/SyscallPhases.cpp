@@ -16,14 +16,14 @@
 #include "admin/StartupPaths.h"
 #include "admin/StatusDisplay.h"
 #include "admin/UnlockUser.h"
-#include "menus/HeadlessScreen.h"
+#include "support/FreshMachine.h"
+#include "support/Keys.h"
 
 namespace bench {
 
 namespace {
 
 constexpr int32_t FirstSerial = 1001;
-constexpr uint16_t BiosEnd = 0x4F00, BiosEnter = 0x1C0D, BiosEsc = 0x011B, BiosLetterA = 0x1E61;
 
 void Mark(std::string_view kind, const std::string& name) {
   const std::string text = std::string(kind) + name;
@@ -38,9 +38,9 @@ void Phase(const std::string& name, const std::function<void()>& operation) {
 
 // The headless machine with the keys of one operation and nothing after:
 // an operation that wants more keys stops the benchmark.
-void StartMachine(std::vector<HeadlessEvent> keys) {
-  headless_screen::StartMachine();
-  HeadlessScript(std::move(keys));
+void StartWithKeys(std::vector<HeadlessEvent> script) {
+  StartMachine();
+  HeadlessScript(std::move(script));
 }
 
 void Require(bool condition, const char* what) {
@@ -77,16 +77,16 @@ int RunPhases(const std::string& directory) {
 
     // One pass of the display: no key at the first poll, so the file is
     // read and the page drawn; Esc at the next.
-    StartMachine({headless::Ticks(1), headless::Key(BiosEsc)});
+    StartWithKeys({headless::Ticks(1), headless::Key(keys::Esc)});
     Phase("status", [] { ShowStatus(); });
 
     WriteUserFile(userFile, Records(FirstSerial, MaxRecordCount, MaxRecordCount));
-    StartMachine({headless::Key(BiosEnd), headless::Key(BiosEnter)});  // the last serial number in use
+    StartWithKeys({headless::Key(keys::End), headless::Key(keys::Enter)});  // the last serial number in use
     Phase("unlock", [] { UnlockUser(); });
     Require(UserIdStart(userFile, MaxRecordCount - 1) == 0, "Unlock did not clear the last user ID");
 
     WriteUserFile(userFile, {});
-    StartMachine({headless::Key(BiosLetterA), headless::Key(BiosEnter)});
+    StartWithKeys({headless::Key(keys::Typed('a')), headless::Key(keys::Enter)});
     Phase("add", [] { AddUsers(); });
     Require(std::filesystem::file_size(userFile) == UserFileHeaderBytes + UserRecordBytes * MaxRecordCount,
             "Add did not append the pack");

@@ -28,13 +28,16 @@
 #include "support/Watchdog.h"
 
 using namespace admin_fixture;
+using namespace headless_screen;
+using namespace keys;
 using child_process::ChildOutcome;
 using child_process::RunInChild;
 
 namespace {
 
 // Menu letters (BIOS form).
-constexpr uint16_t MenuAdd = 0x1E61, MenuDelete = 0x2064, MenuUnlock = 0x1675, MenuStatus = 0x1F73, MenuExit = 0x1265;
+constexpr uint16_t MenuAdd = Typed('a'), MenuDelete = Typed('d'), MenuUnlock = Typed('u'), MenuStatus = Typed('s'),
+                   MenuExit = Typed('e');
 constexpr uint16_t LowerEAcute = 0x0082;  // é, a letter of code page 437 that names no drive
 
 // Up to three passes of the status display; the file is re-read within them.
@@ -84,8 +87,8 @@ class FaultsTest : public AdminTest {
   }
 
   // Script steps at the menu. Add and Delete take drive a unless told.
-  void Add(int messageCount, uint16_t drive = LetterA) { Operation({MenuAdd, drive, Enter}, messageCount); }
-  void Delete(int messageCount, uint16_t drive = LetterA) { Operation({MenuDelete, drive, Enter}, messageCount); }
+  void Add(int messageCount, uint16_t drive = Typed('a')) { Operation({MenuAdd, drive, Enter}, messageCount); }
+  void Delete(int messageCount, uint16_t drive = Typed('a')) { Operation({MenuDelete, drive, Enter}, messageCount); }
   void Operation(std::initializer_list<uint16_t> keys, int messageCount) {
     Type(keys);
     for (int i = 0; i < messageCount; ++i) AnswerMessage();
@@ -105,7 +108,7 @@ class FaultsTest : public AdminTest {
     HeadlessScript({headless::Ticks(1)});
     Then([rows] {
       rows->clear();
-      for (int row = 5; row <= 22 && !TrimmedRow(row).empty(); ++row) rows->push_back(TrimmedRow(row));
+      for (int row = 5; row <= 22 && !TrimmedText(row).empty(); ++row) rows->push_back(TrimmedText(row));
     });
     Type({Esc});
   }
@@ -119,9 +122,9 @@ class FaultsTest : public AdminTest {
   // The main screen with the menu is back; then Exit.
   void ExitFromTheMainScreen() {
     Then([] {
-      EXPECT_EQ(TrimmedRow(5).find("K&V User Management Program"), 26u) << HeadlessScreenText();
-      EXPECT_EQ(ScreenText(1, 2, 4), "Add");
-      EXPECT_EQ(TrimmedRow(24), "");
+      EXPECT_EQ(TrimmedText(5).find("K&V User Management Program"), 26u) << HeadlessScreenText();
+      EXPECT_EQ(Text(1, 2, 4), "Add");
+      EXPECT_EQ(TrimmedText(24), "");
     });
     Type({MenuExit});
   }
@@ -270,10 +273,10 @@ TEST_F(FaultsTest, UserFileRemovedWhileAnOperationHasItClosed) {
   HeadlessScript({headless::Ticks(1)});
   std::string listed;
   Then([&] {
-    listed = TrimmedRow(5);
+    listed = TrimmedText(5);
     std::filesystem::remove(UserFile());
   });
-  WaitUntil([] { return TrimmedRow(24).starts_with("Cannot read user file"); }, RereadDeadlineTicks,
+  WaitUntil([] { return TrimmedText(24).starts_with("Cannot read user file"); }, RereadDeadlineTicks,
             [&](bool) {
               AnswerMessage();
               ExitFromTheMainScreen();
@@ -345,11 +348,11 @@ TEST_F(FaultsTest, UserFileReplacedBetweenOperations) {
   HeadlessScript({headless::Ticks(1)});
   std::string first;
   Then([&] {
-    first = TrimmedRow(5);
+    first = TrimmedText(5);
     replaceWith(UserFileBytes({InUseRecord(9, "gus"), InUseRecord(10, "hana")}));
   });
   bool sawReplacement = false;
-  WaitUntil([] { return TrimmedRow(6) == StatusRow(10, "hana"); }, RereadDeadlineTicks,
+  WaitUntil([] { return TrimmedText(6) == StatusRow(10, "hana"); }, RereadDeadlineTicks,
             [&](bool met) {
               sawReplacement = met;
               Type({Esc});
@@ -408,7 +411,7 @@ TEST_F(FaultsTest, UserFileThatCannotGrow) {
       Add(1);
       Then([&] { added = UserFileNow(); });
       Unlock(false);
-      Delete(0, LetterB);
+      Delete(0, Typed('b'));
       Status(&status);
       Then([] { EXPECT_EQ(host_faults::LiftFileSizeLimit(), ""); });
       Add(int(c.messages.size()) - 1);
@@ -437,7 +440,7 @@ TEST_F(FaultsTest, DiskDriveNotReady) {
     const char* path;  // the single-user path in the message
   };
   const Case cases[] = {
-      {"no mapping", LetterB, "B:KVUSERS.DAT"},
+      {"no mapping", Typed('b'), "B:KVUSERS.DAT"},
       {"mapped to a missing directory", 0x2064 /* d */, "D:KVUSERS.DAT"},
       {"a letter that names no drive", LowerEAcute, "\x90:KVUSERS.DAT"},
   };

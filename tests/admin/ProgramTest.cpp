@@ -12,17 +12,20 @@
 
 #include "admin/ProgramMain.h"
 #include "admin/StartupPaths.h"
-#include "menus/HeadlessScreen.h"
 #include "platform/Dos.h"
+#include "platform/Headless.h"
 #include "platform/ProgramPath.h"
+#include "screen/DosServices.h"
+#include "screen/Keyboard.h"
+#include "screen/Video.h"
+#include "support/FreshMachine.h"
+#include "support/HeadlessScreen.h"
+#include "support/Keys.h"
 
 using namespace headless_screen;
+using namespace keys;
 
 namespace {
-
-constexpr uint16_t LetterA = 0x1E61, CapitalD = 0x2044, LetterU = 0x1655, LetterS = 0x1F73,
-                   LetterE = 0x1265, LetterX = 0x2D78, Digit1 = 0x0231, Right = 0x4D00,
-                   Left = 0x4B00, Home = 0x4700, End = 0x4F00;
 
 constexpr uint8_t N = 0x07, B = 0x0F, R = 0x70;
 
@@ -153,7 +156,7 @@ TEST_F(ProgramTest, ShowsTheMainScreenAndEndsThroughExitWithACleanScreen) {
                     ExpectScreen(MainScreenWithMenu());
                     EXPECT_GE(HardwareCursor().row, 25);
                   }),
-                  Key(LetterE)});
+                  Key(Typed('e'))});
   EXPECT_EQ(Run(), 0);
   EXPECT_TRUE(seen);
   for (int r = 0; r < 25; ++r) EXPECT_EQ(Text(r), std::string(80, ' ')) << "row " << r;
@@ -170,7 +173,7 @@ TEST_F(ProgramTest, HelpCoversTheScreenAndPutsItBackExactly) {
                     EXPECT_EQ(Text(0, 25, 52), "User Management Menu Options");
                   }),
                   Key(Esc), headless::Do([&] { EXPECT_EQ(Differences(menu, Snapshot()), ""); }),
-                  Key(LetterE)});
+                  Key(Typed('e'))});
   EXPECT_EQ(Run(), 0);
   EXPECT_NE(Differences(menu, help), "");
 }
@@ -191,8 +194,8 @@ TEST_F(ProgramTest, MenuKeysMoveTheHighlightAndRefusedKeysOnlyBeep) {
       {End, 31, 4, "Terminate K&V User Management", 0},
       {Home, 2, 3, "Add K&V user", 0},
       {Esc, 2, 3, "Add K&V user", 1},
-      {LetterX, 2, 3, "Add K&V user", 1},
-      {Digit1, 2, 3, "Add K&V user", 1},
+      {Typed('x'), 2, 3, "Add K&V user", 1},
+      {Typed('1'), 2, 3, "Add K&V user", 1},
       {0x3920, 2, 3, "Add K&V user", 1},  // Space
       {0x4800, 2, 3, "Add K&V user", 1},  // Up
   };
@@ -216,7 +219,7 @@ TEST_F(ProgramTest, MenuKeysMoveTheHighlightAndRefusedKeysOnlyBeep) {
                       EXPECT_EQ(Text(2, 2, 1 + int(description.size())), description);
                     })});
   }
-  HeadlessScript({Key(LetterE)});
+  HeadlessScript({Key(Typed('e'))});
   EXPECT_EQ(Run(), 0);
 }
 
@@ -226,7 +229,7 @@ TEST_F(ProgramTest, EveryOperationReportsAMissingUserFileAndTheMenuComesBack) {
     uint16_t key;
     int column;  // where the item stands in the menu
   };
-  for (Choice choice : {Choice{LetterA, 2}, Choice{CapitalD, 7}, Choice{LetterU, 15}, Choice{LetterS, 23}}) {
+  for (Choice choice : {Choice{Typed('a'), 2}, Choice{Typed('D'), 7}, Choice{Typed('U'), 15}, Choice{Typed('s'), 23}}) {
     HeadlessScript({Key(choice.key), headless::Ticks(1), headless::Do([=] {
                       SCOPED_TRACE(testing::Message() << "key " << std::hex << choice.key);
                       EXPECT_EQ(Text(24, 0, int(expected.size()) - 1), expected);
@@ -241,7 +244,7 @@ TEST_F(ProgramTest, EveryOperationReportsAMissingUserFileAndTheMenuComesBack) {
                       EXPECT_EQ(Attr(1, choice.column), R);
                     })});
   }
-  HeadlessScript({Key(LetterE)});
+  HeadlessScript({Key(Typed('e'))});
   EXPECT_EQ(Run(), 0);
 }
 
@@ -249,7 +252,7 @@ TEST_F(ProgramTest, AnUnreadableLinkFileIsReportedAndTheRootIsUsed) {
   std::ofstream(directory + "/kvlink.dir").close();  // empty
   std::string message;
   HeadlessScript({headless::Ticks(1), headless::Do([&] { message = Text(24); }), Key(Enter),
-                  Key(LetterE)});
+                  Key(Typed('e'))});
   EXPECT_EQ(Run(), 0);
   const std::string expected = "Cannot read link file " + directory + "/kvlink.dir";
   EXPECT_EQ(message.substr(0, expected.size()), expected);
@@ -260,7 +263,7 @@ TEST_F(ProgramTest, TheLinkFileNamesTheUserFileDirectory) {
   std::filesystem::create_directory(directory + "/data");
   std::ofstream(directory + "/kvlink.dir") << directory << "/data OLD\r\n";
   CreateUserFile();  // beside the program: must not be the one used
-  HeadlessScript({Key(LetterE)});
+  HeadlessScript({Key(Typed('e'))});
   EXPECT_EQ(Run(), 0);
   std::string upper;
   for (char c : directory + "/data/KVUSERS.DAT") upper += char(std::toupper(static_cast<unsigned char>(c)));

@@ -5,9 +5,12 @@
 #include <filesystem>
 #include <string>
 
-#include "ScreenMachine.h"
 #include "platform/DosPaths.h"
 #include "screen/DosServices.h"
+#include "support/FreshMachine.h"
+#include "support/HeadlessScreen.h"
+
+using namespace headless_screen;
 
 namespace {
 
@@ -21,7 +24,7 @@ class Directories : public ::testing::Test {
     std::filesystem::create_directories(root / "e" / "data");
     setenv("KV_DRIVE_D", (root / "d").c_str(), 1);
     setenv("KV_DRIVE_E", (root / "e").c_str(), 1);
-    StartScreen();
+    StartMachine();
     HostResetDrives();  // drive C, every drive at its root
   }
 

@@ -3,20 +3,23 @@
 
 #include <vector>
 
-#include "ScreenMachine.h"
 #include "platform/Backend.h"
 #include "platform/Dos.h"
 #include "platform/Headless.h"
 #include "platform/Ports.h"
 #include "screen/DosServices.h"
 #include "screen/Keyboard.h"
+#include "support/FreshMachine.h"
+#include "support/HeadlessScreen.h"
+
+using namespace headless_screen;
 
 namespace {
 
 class DosServices : public ::testing::Test {
  protected:
   void SetUp() override {
-    StartScreen();
+    StartMachine();
     ExitHook = nullptr;
     SavedBreakVector = nullptr;
   }

@@ -9,8 +9,8 @@
 #include <iterator>
 
 #include "admin/StartupPaths.h"
-#include "menus/HeadlessScreen.h"
 #include "platform/Headless.h"
+#include "support/FreshMachine.h"
 
 namespace admin_fixture {
 
@@ -58,17 +58,6 @@ void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-std::string ScreenText(int row, int first, int last) { return headless_screen::Text(row, first, last); }
-
-std::string TrimmedRow(int row, int first, int last) {
-  std::string text = ScreenText(row, first, last);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
-  return text;
-}
-
-uint8_t ScreenChar(int row, int col) { return uint8_t(headless_screen::Cell(row, col)); }
-uint8_t ScreenAttr(int row, int col) { return headless_screen::Attr(row, col); }
-
 void AdminTest::SetUp() {
   std::string base = (std::filesystem::temp_directory_path() / "kvadmin-XXXXXX").string();
   ASSERT_NE(mkdtemp(base.data()), nullptr);
@@ -80,7 +69,7 @@ void AdminTest::SetUp() {
 void AdminTest::RestartMachine() {
   // The user file stays where the test put it, as the start-up would find it.
   const std::string userFile = UserFilePath;
-  headless_screen::StartMachine();
+  StartMachine();
   UserFilePath = userFile;
   messages.clear();
 }
@@ -114,8 +103,8 @@ void AdminTest::Type(std::initializer_list<uint16_t> keys) {
 
 void AdminTest::AnswerMessage(uint16_t key) {
   Then([this] {
-    std::string text = TrimmedRow(24, 0, 59);
-    messages.push_back(ScreenText(0, 75, 79) == "ERROR" ? text : "(no ERROR) " + text);
+    std::string text = headless_screen::TrimmedText(24, 0, 59);
+    messages.push_back(headless_screen::Text(0, 75, 79) == "ERROR" ? text : "(no ERROR) " + text);
   });
   Type({key});
 }

@@ -12,28 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "support/HeadlessScreen.h"
+#include "support/Keys.h"
 #include "userfile/UserFile.h"
 
 namespace admin_fixture {
-
-// BIOS-form keys (scan code high, character low).
-constexpr uint16_t Enter = 0x1C0D;
-constexpr uint16_t Esc = 0x011B;
-constexpr uint16_t Backspace = 0x0E08;
-constexpr uint16_t F1 = 0x3B00;
-constexpr uint16_t Home = 0x4700;
-constexpr uint16_t Up = 0x4800;
-constexpr uint16_t PgUp = 0x4900;
-constexpr uint16_t Left = 0x4B00;
-constexpr uint16_t End = 0x4F00;
-constexpr uint16_t Down = 0x5000;
-constexpr uint16_t PgDn = 0x5100;
-constexpr uint16_t AltDigit1 = 0x7800;  // Alt+1 ... Alt+9 are 0x7800 ... 0x8000, Alt+0 0x8100
-constexpr uint16_t LetterA = 0x1E61;    // a
-constexpr uint16_t LetterB = 0x3062;    // b
-constexpr uint16_t CapitalA = 0x1E41;   // A
-constexpr uint16_t Digit1 = 0x0231;     // 1
-constexpr uint16_t Comma = 0x332C;      // ,
 
 // Records as the file holds them.
 UserRecord FreeRecord(int32_t serial);
@@ -48,13 +31,6 @@ std::vector<uint8_t> UserFileBytes(const std::vector<UserRecord>& records, int c
 
 std::vector<uint8_t> ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
-
-// The characters of a screen row from column first to last, and the row
-// without the blanks at its end.
-std::string ScreenText(int row, int first = 0, int last = 79);
-std::string TrimmedRow(int row, int first = 0, int last = 79);
-uint8_t ScreenChar(int row, int col);
-uint8_t ScreenAttr(int row, int col);  // the attribute byte
 
 class AdminTest : public ::testing::Test {
  protected:
@@ -82,7 +58,7 @@ class AdminTest : public ::testing::Test {
   // hand: a message box that flushes the keys typed ahead keeps them.
   void Type(std::initializer_list<uint16_t> keys);
   // Appends: note the message shown now, then answer it with key.
-  void AnswerMessage(uint16_t key = Enter);
+  void AnswerMessage(uint16_t key = keys::Enter);
   // Appends an action that runs when the program next looks for a key.
   void Then(std::function<void()> action);
   // Appends a wait in the machine's time for a definite state: condition is

@@ -1,16 +1,19 @@
 // A fresh headless machine with every program-wide variable at the value the
 // program starts with, each layer resetting its own. Free of GoogleTest, so
-// that the fuzz targets use it too.
+// that the fuzz targets and benchmarks use it too.
 #pragma once
 #include "admin/AdminState.h"
 #include "lists/ListState.h"
 #include "menus/MenuState.h"
+#include "platform/Backend.h"
 #include "platform/Headless.h"
 #include "screen/ScreenState.h"
 #include "screen/Video.h"
 #include "userfile/UserFileState.h"
 
-inline void ResetProgramState(const MachineConfig& config = MachineConfig{}) {
+// A new machine (colour by default) and the program's state as it starts,
+// before the screen layer has looked at the machine.
+inline void ResetMachine(const MachineConfig& config = MachineConfig{}) {
   HeadlessStart(config);
   ResetScreenState();
   ResetListState();
@@ -19,8 +22,17 @@ inline void ResetProgramState(const MachineConfig& config = MachineConfig{}) {
   ResetAdminState();
 }
 
-// ResetProgramState, then InitVideo(-1, -1, -1) as start-up does.
-inline void StartFreshMachine(const MachineConfig& config = MachineConfig{}) {
-  ResetProgramState(config);
+// ResetMachine, then InitVideo(-1, -1, -1) as start-up does.
+inline void StartMachine(const MachineConfig& config = MachineConfig{}) {
+  ResetMachine(config);
   InitVideo(-1, -1, -1);
+}
+
+// A machine with the monochrome adapter alone, starting in its mode 7.
+inline MachineConfig MonoMachine() {
+  MachineConfig config;
+  config.monoAdapter = true;
+  config.colourAdapter = false;
+  config.startMode = 7;
+  return config;
 }
