@@ -441,11 +441,10 @@ TEST_F(FaultsTest, DiskDriveNotReady) {
   };
   const Case cases[] = {
       {"no mapping", Typed('b'), "B:KVUSERS.DAT"},
-      {"mapped to a missing directory", 0x2064 /* d */, "D:KVUSERS.DAT"},
+      {"mapped to a missing directory", Typed('d'), "D:KVUSERS.DAT"},
       {"a letter that names no drive", LowerEAcute, "\x90:KVUSERS.DAT"},
   };
-  setenv("KV_DRIVE_D", (directory + "/gone").c_str(), 1);
-  mappedDrives.push_back('D');
+  scratch.MapDrive('D', directory + "/gone");
   WriteUserFile({FreeRecord(1)});
   WriteDiskFile('A', "KVUSERS.DAT", 2, 1);
   std::vector<std::string> expected;
@@ -479,17 +478,16 @@ TEST_F(FaultsTest, LinkFileNamesADriveThatIsNotReady) {
     std::ofstream(directory + "/kvlink.dir") << "g:\\kvdata\r\n";
     const std::string root = directory + "/drive-G";
     if (c.mapping)
-      setenv("KV_DRIVE_G", (directory + c.mapping).c_str(), 1);
+      scratch.MapDrive('G', directory + c.mapping);
     else
-      unsetenv("KV_DRIVE_G");
-    mappedDrives.push_back('G');
+      ScratchDir::UnmapDrive('G');
     for (uint16_t key : {MenuAdd, MenuDelete, MenuUnlock, MenuStatus}) Operation({key}, 1);
     std::vector<std::string> status;
     std::vector<uint8_t> added;
     Then([&] {
       std::filesystem::create_directories(root + "/kvdata");
       WriteBytes(root + "/kvdata/KVUSERS.DAT", UserFileBytes({InUseRecord(3, "ida")}));
-      setenv("KV_DRIVE_G", root.c_str(), 1);
+      scratch.MapDrive('G', root);
     });
     Status(&status);
     Add(0);
@@ -556,8 +554,7 @@ TEST_F(FaultsTest, DiskWhoseFilesystemFails) {
   std::ofstream(directory + "/kvlink.dir") << "f:\\";
   const std::string mountPoint = directory + "/disk-F";
   std::filesystem::create_directory(mountPoint);
-  setenv("KV_DRIVE_F", mountPoint.c_str(), 1);
-  mappedDrives.push_back('F');
+  scratch.MapDrive('F', mountPoint);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Restart();

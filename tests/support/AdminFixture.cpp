@@ -59,9 +59,6 @@ void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
 }
 
 void AdminTest::SetUp() {
-  std::string base = (std::filesystem::temp_directory_path() / "kvadmin-XXXXXX").string();
-  ASSERT_NE(mkdtemp(base.data()), nullptr);
-  directory = base;
   RestartMachine();
   UserFilePath = UserFile();
 }
@@ -74,21 +71,8 @@ void AdminTest::RestartMachine() {
   messages.clear();
 }
 
-void AdminTest::TearDown() {
-  for (char letter : mappedDrives) unsetenv((std::string("KV_DRIVE_") + letter).c_str());
-  if (!directory.empty()) std::filesystem::remove_all(directory);
-}
-
 void AdminTest::WriteUserFile(const std::vector<UserRecord>& records, int count) {
   WriteBytes(UserFile(), UserFileBytes(records, count));
-}
-
-std::string AdminTest::MapDrive(char letter) {
-  std::string root = directory + "/drive-" + letter;
-  std::filesystem::create_directories(root);
-  setenv((std::string("KV_DRIVE_") + letter).c_str(), root.c_str(), 1);
-  mappedDrives.push_back(letter);
-  return root;
 }
 
 void AdminTest::WriteDiskFile(char letter, const char* fileName, int32_t first, uint16_t count) {

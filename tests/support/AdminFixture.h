@@ -14,6 +14,7 @@
 
 #include "support/HeadlessScreen.h"
 #include "support/Keys.h"
+#include "support/ScratchDir.h"
 #include "userfile/UserFile.h"
 
 namespace admin_fixture {
@@ -34,11 +35,10 @@ void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
 class AdminTest : public ::testing::Test {
  protected:
-  // A fresh colour machine with the screen started, BlankUserId cleared and
-  // UserFilePath at KVUSERS.DAT in a new temporary directory (not created).
+  // A fresh colour machine with the screen started and UserFilePath at
+  // KVUSERS.DAT in a new temporary directory (not created). The directory
+  // and the drives mapped through it go with the test.
   void SetUp() override;
-  // Unmaps the drives and removes the directory.
-  void TearDown() override;
   // A fresh machine (script, screen, beeps) and no messages; files and
   // UserFilePath stay.
   void RestartMachine();
@@ -47,8 +47,8 @@ class AdminTest : public ::testing::Test {
   void WriteUserFile(const std::vector<UserRecord>& records, int count = -1);
   std::vector<uint8_t> UserFileNow() const { return ReadBytes(UserFile()); }
 
-  // Maps drive letter (KV_DRIVE_X) to a new subdirectory and returns it.
-  std::string MapDrive(char letter);
+  // Maps drive letter to a new subdirectory drive-<letter> and returns it.
+  std::string MapDrive(char letter) { return scratch.MapDrive(letter); }
   // A distribution file in a mapped drive's directory: a head with count
   // and records of consecutive serial numbers from first (count of them,
   // but at least one so that the first serial number is there).
@@ -66,8 +66,8 @@ class AdminTest : public ::testing::Test {
   // maxTicks ticks of the clock; then next(met) appends the rest of the script.
   void WaitUntil(std::function<bool()> condition, uint32_t maxTicks, std::function<void(bool met)> next);
 
-  std::string directory;
-  std::vector<char> mappedDrives;
+  ScratchDir scratch{"kvadmin"};
+  const std::string directory = scratch.Root();
   // Row 24 (columns 0 to 59, trimmed) of every message answered so far,
   // prefixed by "(no ERROR) " when the mode word was missing.
   std::vector<std::string> messages;
