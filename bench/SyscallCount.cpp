@@ -151,9 +151,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   std::printf("(b) System calls per operation on a 255-record user file, counted by strace -f\n");
-  ScratchDirectory scratch;
-  const std::string files = scratch.path + "/files";
+  const ScratchDir scratch = BenchScratch();
+  const std::string files = scratch.Root() + "/files";
   std::filesystem::create_directories(files);
-  if (PrintOperations(files, scratch.path + "/trace") != 0) return 1;
-  return PrintWaiting(scratch.path);
+  if (PrintOperations(files, scratch.Root() + "/trace") != 0) return 1;
+  return PrintWaiting(scratch.Root());
 }

@@ -21,6 +21,7 @@
 #include "support/FreshMachine.h"
 #include "support/HeadlessScreen.h"
 #include "support/Keys.h"
+#include "support/ScratchDir.h"
 
 using namespace headless_screen;
 using namespace keys;
@@ -119,15 +120,11 @@ void ExpectScreen(const std::array<Row, 25>& expected) {
 class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/kvprogram-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    directory = pattern;
     StartMachine();
     HostReportProgramPath(directory + "/KVUSERS.EXE");
   }
   void TearDown() override {
     HostReportProgramPath("");
-    std::filesystem::remove_all(directory);
   }
 
   // Runs the program until it ends; returns its exit status.
@@ -145,7 +142,8 @@ class ProgramTest : public ::testing::Test {
     std::ofstream(directory + "/KVUSERS.DAT", std::ios::binary).write("\x01\x0A\x00\x00", 4);
   }
 
-  std::string directory;
+  ScratchDir scratch{"kvprogram"};
+  const std::string directory = scratch.Root();
 };
 
 TEST_F(ProgramTest, ShowsTheMainScreenAndEndsThroughExitWithACleanScreen) {

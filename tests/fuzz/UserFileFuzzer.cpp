@@ -66,9 +66,9 @@ struct Places {
 
 const Places& ThePlaces() {
   static const Places places = [] {
-    const std::string& base = fuzz_support::ScratchDirectory();
+    const std::string& base = fuzz_support::Scratch().Root();
     std::filesystem::create_directories(base + "/disk");
-    for (char letter = 'A'; letter <= 'Z'; ++letter) unsetenv((std::string("KV_DRIVE_") + letter).c_str());
+    ScratchDir::UnmapAllDrives();
     return Places{base + "/KVUSERS.DAT", base + "/disk"};
   }();
   return places;
@@ -157,8 +157,7 @@ void CheckDisk(const FileFacts& file, uint8_t flags) {
   fuzz_support::WriteFile(places.diskDirectory + "/" + name, file.bytes);
   constexpr char Letters[] = "ABDEFGHIJKLMNOPQRSTUVWXYZ";  // not C:, the host paths' drive
   const char letter = Letters[(flags >> 2) % (sizeof Letters - 1)];
-  const std::string variable = std::string("KV_DRIVE_") + letter;
-  setenv(variable.c_str(), places.diskDirectory.c_str(), 1);
+  fuzz_support::Scratch().MapDrive(letter, places.diskDirectory);
 
   StartMachine();
   DiskSerials disk{};
@@ -169,7 +168,7 @@ void CheckDisk(const FileFacts& file, uint8_t flags) {
     FUZZ_CHECK(SameSerial(disk.first, file.SerialOf(0)));
     FUZZ_CHECK(disk.count == (pack ? file.count : 1));
   }
-  unsetenv(variable.c_str());
+  ScratchDir::UnmapDrive(letter);
   std::remove((places.diskDirectory + "/" + name).c_str());
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -15,9 +16,11 @@
 
 class ScratchDir {
  public:
-  // <temporary directory>/<prefix>-XXXXXX; throws when it cannot be made.
-  explicit ScratchDir(std::string_view prefix = "kvtest") {
-    std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+  // <parent>/<prefix>-XXXXXX, in the temporary directory unless a parent is
+  // given; throws when it cannot be made.
+  explicit ScratchDir(std::string_view prefix = "kvtest",
+                      const std::filesystem::path& parent = std::filesystem::temp_directory_path()) {
+    std::string pattern = (parent / (std::string(prefix) + "-XXXXXX")).string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a scratch directory like " + pattern);
     root_ = pattern;
   }
@@ -44,7 +47,7 @@ class ScratchDir {
   // directory goes.
   void MapDrive(char letter, const std::string& hostDir) {
     setenv(DriveVariable(letter).c_str(), hostDir.c_str(), 1);
-    mapped_.push_back(letter);
+    if (std::find(mapped_.begin(), mapped_.end(), letter) == mapped_.end()) mapped_.push_back(letter);
   }
   // Maps drive letter to a new subdirectory drive-<letter>, and answers it.
   std::string MapDrive(char letter) {
