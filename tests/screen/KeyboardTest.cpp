@@ -9,6 +9,7 @@
 #include "screen/Video.h"
 #include "support/FreshMachine.h"
 #include "support/HeadlessScreen.h"
+#include "support/Keys.h"
 
 using namespace headless_screen;
 
@@ -23,24 +24,24 @@ class Keyboard : public ::testing::Test {
 };
 
 TEST_F(Keyboard, ForceEscAnswersOnePollAndLeavesTheKeysWaiting) {
-  HeadlessScript({headless::Key(0x1E61), headless::Key(0x3B00)});
+  HeadlessScript({headless::Key(keys::Typed('a')), headless::Key(keys::F1)});
   ForceEsc = 1;
   EXPECT_EQ(PollKey(), BiosEsc);
   EXPECT_EQ(ForceEsc, 0);
-  EXPECT_EQ(PollKey(), 0x1E61);
+  EXPECT_EQ(PollKey(), keys::Typed('a'));
   ForceEsc = 1;
   FlushKeyboard();
   EXPECT_EQ(ForceEsc, 0);
   EXPECT_FALSE(BiosKeyAvailable());
   EXPECT_EQ(PollKey(), 0);
-  HeadlessScript({headless::Key(0x3B00)});
+  HeadlessScript({headless::Key(keys::F1)});
   EXPECT_EQ(PollKey(), KeyF1);
 }
 
 TEST_F(Keyboard, OnlyAnEmptyPollSamplesTheShiftState) {
   HeadlessSetShiftFlags(NumLock | ScrollLock);
-  HeadlessScript({headless::Key(0x011B)});
-  EXPECT_EQ(PollKey(), 0x011B);
+  HeadlessScript({headless::Key(keys::Esc)});
+  EXPECT_EQ(PollKey(), keys::Esc);
   EXPECT_EQ(ShiftState, 0);
   EXPECT_EQ(PollKey(), 0);
   EXPECT_EQ(ShiftState, NumLock | ScrollLock);
