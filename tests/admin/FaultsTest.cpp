@@ -18,7 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "admin/ProgramMain.h"
 #include "platform/Headless.h"
 #include "platform/ProgramPath.h"
 #include "support/AdminFixture.h"
@@ -70,21 +69,6 @@ class FaultsTest : public AdminTest {
 
   std::string CannotRead() const { return "Cannot read user file " + UserFile(); }
   std::string DoesNotExist() const { return "User file does not exist: " + UserFile(); }
-
-  // Runs the program until Exit (which the script must end with); answers
-  // its exit status, -1 when the script ran out.
-  static int RunProgram() {
-    char name[] = "KVUSERS.EXE";
-    char* argv[] = {name, nullptr};
-    try {
-      ProgramMain(1, argv);
-    } catch (const HostExitException& end) {
-      return end.code;
-    } catch (const HeadlessStuck& stuck) {
-      ADD_FAILURE() << stuck.what();
-    }
-    return -1;
-  }
 
   // Script steps at the menu. Add and Delete take drive a unless told.
   void Add(int messageCount, uint16_t drive = Typed('a')) { Operation({MenuAdd, drive, Enter}, messageCount); }

@@ -10,7 +10,6 @@
 #include <fstream>
 #include <string>
 
-#include "admin/ProgramMain.h"
 #include "admin/StartupPaths.h"
 #include "platform/Dos.h"
 #include "platform/Headless.h"
@@ -18,11 +17,13 @@
 #include "screen/DosServices.h"
 #include "screen/Keyboard.h"
 #include "screen/Video.h"
+#include "support/AdminFixture.h"
 #include "support/FreshMachine.h"
 #include "support/HeadlessScreen.h"
 #include "support/Keys.h"
 #include "support/ScratchDir.h"
 
+using admin_fixture::RunProgram;
 using namespace headless_screen;
 using namespace keys;
 
@@ -123,20 +124,7 @@ class ProgramTest : public ::testing::Test {
     StartMachine();
     HostReportProgramPath(directory + "/KVUSERS.EXE");
   }
-  void TearDown() override {
-    HostReportProgramPath("");
-  }
-
-  // Runs the program until it ends; returns its exit status.
-  int Run() {
-    char name[] = "KVUSERS.EXE";
-    char* argv[] = {name, nullptr};
-    try {
-      ProgramMain(1, argv);
-    } catch (const HostExitException& e) {
-      return e.code;
-    }
-  }
+  void TearDown() override { HostReportProgramPath(""); }
 
   void CreateUserFile() {
     std::ofstream(directory + "/KVUSERS.DAT", std::ios::binary).write("\x01\x0A\x00\x00", 4);
@@ -155,7 +143,7 @@ TEST_F(ProgramTest, ShowsTheMainScreenAndEndsThroughExitWithACleanScreen) {
                     EXPECT_GE(HardwareCursor().row, 25);
                   }),
                   Key(Typed('e'))});
-  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(RunProgram(), 0);
   EXPECT_TRUE(seen);
   for (int r = 0; r < 25; ++r) EXPECT_EQ(Text(r), std::string(80, ' ')) << "row " << r;
   EXPECT_EQ(Attr(10, 10), N);
@@ -172,7 +160,7 @@ TEST_F(ProgramTest, HelpCoversTheScreenAndPutsItBackExactly) {
                   }),
                   Key(Esc), headless::Do([&] { EXPECT_EQ(Differences(menu, Snapshot()), ""); }),
                   Key(Typed('e'))});
-  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(RunProgram(), 0);
   EXPECT_NE(Differences(menu, help), "");
 }
 
@@ -218,7 +206,7 @@ TEST_F(ProgramTest, MenuKeysMoveTheHighlightAndRefusedKeysOnlyBeep) {
                     })});
   }
   HeadlessScript({Key(Typed('e'))});
-  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(RunProgram(), 0);
 }
 
 TEST_F(ProgramTest, EveryOperationReportsAMissingUserFileAndTheMenuComesBack) {
@@ -243,7 +231,7 @@ TEST_F(ProgramTest, EveryOperationReportsAMissingUserFileAndTheMenuComesBack) {
                     })});
   }
   HeadlessScript({Key(Typed('e'))});
-  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(RunProgram(), 0);
 }
 
 TEST_F(ProgramTest, AnUnreadableLinkFileIsReportedAndTheRootIsUsed) {
@@ -251,7 +239,7 @@ TEST_F(ProgramTest, AnUnreadableLinkFileIsReportedAndTheRootIsUsed) {
   std::string message;
   HeadlessScript({headless::Ticks(1), headless::Do([&] { message = Text(24); }), Key(Enter),
                   Key(Typed('e'))});
-  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(RunProgram(), 0);
   const std::string expected = "Cannot read link file " + directory + "/kvlink.dir";
   EXPECT_EQ(message.substr(0, expected.size()), expected);
   EXPECT_EQ(UserFilePath, "\\KVUSERS.DAT");
@@ -262,7 +250,7 @@ TEST_F(ProgramTest, TheLinkFileNamesTheUserFileDirectory) {
   std::ofstream(directory + "/kvlink.dir") << directory << "/data OLD\r\n";
   CreateUserFile();  // beside the program: must not be the one used
   HeadlessScript({Key(Typed('e'))});
-  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(RunProgram(), 0);
   std::string upper;
   for (char c : directory + "/data/KVUSERS.DAT") upper += char(std::toupper(static_cast<unsigned char>(c)));
   EXPECT_EQ(UserFilePath, upper);

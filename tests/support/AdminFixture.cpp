@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "admin/ProgramMain.h"
 #include "admin/StartupPaths.h"
 #include "platform/Headless.h"
 #include "support/FreshMachine.h"
@@ -56,6 +57,19 @@ std::vector<uint8_t> ReadBytes(const std::string& path) {
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+int RunProgram() {
+  char name[] = "KVUSERS.EXE";
+  char* argv[] = {name, nullptr};
+  try {
+    ProgramMain(1, argv);
+  } catch (const HostExitException& end) {
+    return end.code;
+  } catch (const HeadlessStuck& stuck) {
+    ADD_FAILURE() << stuck.what();
+  }
+  return -1;
 }
 
 void AdminTest::SetUp() {

@@ -33,6 +33,10 @@ std::vector<uint8_t> UserFileBytes(const std::vector<UserRecord>& records, int c
 std::vector<uint8_t> ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
+// Runs the program as started with no arguments until it ends (the script
+// must end it); its exit status, or -1 with a failure when the script ran out.
+int RunProgram();
+
 class AdminTest : public ::testing::Test {
  protected:
   // A fresh colour machine with the screen started and UserFilePath at
