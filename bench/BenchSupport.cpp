@@ -13,18 +13,10 @@
 
 namespace bench {
 
-ScratchDirectory::ScratchDirectory() {
-  // KV_BENCH_DIR puts the files elsewhere, such as on a network mount.
+ScratchDir BenchScratch() {
   const char* place = std::getenv("KV_BENCH_DIR");
-  std::filesystem::path parent = place && *place ? std::filesystem::path(place) : std::filesystem::temp_directory_path();
-  std::string base = (parent / "kvbench-XXXXXX").string();
-  if (mkdtemp(base.data()) == nullptr) throw std::runtime_error("cannot make a scratch directory");
-  path = base;
-}
-
-ScratchDirectory::~ScratchDirectory() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path, ignored);
+  if (place && *place) return ScratchDir("kvbench", place);
+  return ScratchDir("kvbench");
 }
 
 std::vector<UserRecord> Records(int32_t first, int n, int inUse) {

@@ -9,18 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "support/ScratchDir.h"
 #include "userfile/UserFile.h"
 
 namespace bench {
 
-// A new directory under the temporary directory, removed with everything in it.
-struct ScratchDirectory {
-  ScratchDirectory();
-  ~ScratchDirectory();
-  ScratchDirectory(const ScratchDirectory&) = delete;
-  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-  std::string path;
-};
+// A scratch directory under KV_BENCH_DIR, such as a network mount, or else
+// under the temporary directory.
+ScratchDir BenchScratch();
 
 // n records with serial numbers first, first + 1, ...; the first inUse of
 // them carry the user IDs USER001, USER002, ...

@@ -64,8 +64,8 @@ double Seconds(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   const double seconds = Seconds(argc, argv);
-  ScratchDirectory scratch;
-  Installation install(scratch.path);
+  const ScratchDir scratch = BenchScratch();
+  Installation install(scratch.Root());
   WriteUserFile(install.userFile, Records(1001, MaxRecordCount, 40));
 
   std::printf("(a) CPU time and wake-ups of kvusers while it waits\n");

@@ -49,8 +49,8 @@ double TimeToMainScreen(const std::string& program, bool answers) {
 }  // namespace
 
 int main() {
-  ScratchDirectory scratch;
-  Installation install(scratch.path);
+  const ScratchDir scratch = BenchScratch();
+  Installation install(scratch.Root());
   WriteUserFile(install.userFile, Records(1001, MaxRecordCount, 40));
 
   std::printf("(d) Time from start (fork and exec) to the main screen's first flush\n");

@@ -160,9 +160,9 @@ int main(int argc, char** argv) {
   // --glusterfs: KV_BENCH_DIR is on a GlusterFS mount; its baseline is shown.
   const bool onGlusterfs = argc == 2 && std::strcmp(argv[1], "--glusterfs") == 0;
   std::printf("(b) System calls per operation on a 255-record user file, counted by strace -f\n");
-  ScratchDirectory scratch;
-  const std::string files = scratch.path + "/files";
+  const ScratchDir scratch = BenchScratch();
+  const std::string files = scratch.Root() + "/files";
   std::filesystem::create_directories(files);
-  if (PrintOperations(files, scratch.path + "/trace", onGlusterfs) != 0) return 1;
-  return PrintWaiting(scratch.path);
+  if (PrintOperations(files, scratch.Root() + "/trace", onGlusterfs) != 0) return 1;
+  return PrintWaiting(scratch.Root());
 }

@@ -16,14 +16,14 @@
 #include "admin/StartupPaths.h"
 #include "admin/StatusDisplay.h"
 #include "admin/UnlockUser.h"
-#include "menus/HeadlessScreen.h"
+#include "support/FreshMachine.h"
+#include "support/Keys.h"
 
 namespace bench {
 
 namespace {
 
 constexpr int32_t FirstSerial = 1001;
-constexpr uint16_t BiosEnd = 0x4F00, BiosEnter = 0x1C0D, BiosEsc = 0x011B, BiosLetterA = 0x1E61;
 
 void Mark(std::string_view kind, const std::string& name) {
   const std::string text = std::string(kind) + name;
@@ -36,11 +36,13 @@ void Phase(const std::string& name, const std::function<void()>& operation) {
   Mark(PhaseEnd, name);
 }
 
-// The headless machine with the keys of one operation and nothing after:
-// an operation that wants more keys stops the benchmark.
-void StartMachine(std::vector<HeadlessEvent> keys) {
-  headless_screen::StartMachine();
-  HeadlessScript(std::move(keys));
+// The headless machine as start-up leaves it with the user file at
+// userFile, and the keys of one operation and nothing after: an operation
+// that wants more keys stops the benchmark.
+void StartWithKeys(const std::string& userFile, std::vector<HeadlessEvent> script) {
+  StartMachine();
+  UserFilePath = userFile;
+  HeadlessScript(std::move(script));
 }
 
 void Require(bool condition, const char* what) {
@@ -63,7 +65,6 @@ int RunPhases(const std::string& directory) {
     std::filesystem::create_directories(disk);
     WriteUserFile(disk + "/KVLANPAK.DAT", Records(5001, MaxRecordCount, 0));
     setenv("KV_DRIVE_A", disk.c_str(), 1);
-    UserFilePath = userFile;
     const char* path = userFile.c_str();
     const SerialNumber last = SerialFromValue(FirstSerial + MaxRecordCount - 1);
 
@@ -77,16 +78,16 @@ int RunPhases(const std::string& directory) {
 
     // One pass of the display: no key at the first poll, so the file is
     // read and the page drawn; Esc at the next.
-    StartMachine({headless::Ticks(1), headless::Key(BiosEsc)});
+    StartWithKeys(userFile, {headless::Ticks(1), headless::Key(keys::Esc)});
     Phase("status", [] { ShowStatus(); });
 
     WriteUserFile(userFile, Records(FirstSerial, MaxRecordCount, MaxRecordCount));
-    StartMachine({headless::Key(BiosEnd), headless::Key(BiosEnter)});  // the last serial number in use
+    StartWithKeys(userFile, {headless::Key(keys::End), headless::Key(keys::Enter)});  // the last serial number in use
     Phase("unlock", [] { UnlockUser(); });
     Require(UserIdStart(userFile, MaxRecordCount - 1) == 0, "Unlock did not clear the last user ID");
 
     WriteUserFile(userFile, {});
-    StartMachine({headless::Key(BiosLetterA), headless::Key(BiosEnter)});
+    StartWithKeys(userFile, {headless::Key(keys::Typed('a')), headless::Key(keys::Enter)});
     Phase("add", [] { AddUsers(); });
     Require(std::filesystem::file_size(userFile) == UserFileHeaderBytes + UserRecordBytes * MaxRecordCount,
             "Add did not append the pack");

@@ -133,14 +133,14 @@ Step FullRedraw(Traced& traced) {
 }  // namespace
 
 int main() {
-  ScratchDirectory scratch;
-  Installation install(scratch.path);
+  const ScratchDir scratch = BenchScratch();
+  Installation install(scratch.Root());
   WriteUserFile(install.userFile, Records(1001, MaxRecordCount, 10));
   // Serial number 1020 is page entry 19: the right-hand column, row 6.
   constexpr const char* ChangedSerial = "1020";
   constexpr int ChangedRow = 6, ChangedColumn = 57;
   const std::string strace = StracePath();
-  const std::string trace = scratch.path + "/trace";
+  const std::string trace = scratch.Root() + "/trace";
 
   std::printf("(c) Bytes and write() calls sent to the terminal\n");
   Step first, move, menuRedraw, status, refresh, statusRedraw;

@@ -6,8 +6,6 @@
 #include "screen/CharClass.h"
 #include "userfile/UserFile.h"
 
-std::string UserFilePath;
-
 namespace {
 
 constexpr uint16_t LinkFileReadBytes = 79;

@@ -14,8 +14,6 @@
 #include "screen/DosServices.h"
 #include "screen/Video.h"
 
-int16_t ListContext = -1;
-
 namespace {
 
 constexpr int16_t MinTextWidth = 4;  // room for the word of the marker

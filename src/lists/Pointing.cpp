@@ -3,8 +3,6 @@
 
 #include "screen/CharClass.h"
 
-char PointingText[80];
-
 namespace {
 
 constexpr uint8_t AtSign = '@';

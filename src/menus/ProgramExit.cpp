@@ -8,9 +8,6 @@
 #include "screen/DosServices.h"
 #include "screen/Video.h"
 
-// Part of this layer's interface; nothing in kvusers sets it.
-int16_t RestoreVideoAtExit = 0;
-
 void ProgramExit(int16_t code) {
   if (RestoreVideoAtExit) RestoreVideo();
   if (ExitHook) ExitHook();

@@ -5,23 +5,12 @@
 #include "platform/files/DosFiles.h"
 #include "screen/CharClass.h"
 #include "screen/DosServices.h"
-
-char ExitDirectory[80] = "";
+#include "screen/ScreenState.h"
 
 namespace {
 
-constexpr size_t PathSize = 80;
-constexpr int DriveCount = 26;
-
-struct SavedDir {
-  int16_t drive;
-  char path[PathSize];
-};
-
-// The remembered directories, one per drive, oldest first: RestoreDirs walks
-// them from the end, newest first.
-SavedDir SavedDirs[DriveCount];
-int SavedDirCount = 0;
+constexpr size_t PathSize = sizeof SavedDir::path;
+constexpr int DriveCount = int(sizeof SavedDirs / sizeof SavedDirs[0]);
 
 int16_t DriveLetter(int16_t drive) { return FoldUpper(uint8_t(drive)); }
 

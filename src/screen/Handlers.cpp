@@ -3,10 +3,6 @@
 #include "screen/DosServices.h"
 #include "screen/Keyboard.h"
 
-InterruptVector SavedBreakVector = nullptr;
-void (*ExitHook)() = nullptr;
-uint16_t DosMajorVersion = 0;
-
 namespace {
 
 constexpr uint8_t FailAnswer = 3;

@@ -5,8 +5,6 @@
 #include "screen/Keyboard.h"
 #include "screen/Video.h"
 
-int16_t ScrollShownBlank = 1;
-uint16_t ShownShiftState = 0;
 const char IndicatorBlank[7] = "      ";
 
 namespace {

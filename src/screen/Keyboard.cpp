@@ -3,9 +3,6 @@
 
 #include "platform/core/Bios.h"
 
-uint16_t ShiftState = 0;
-volatile int16_t ForceEsc = 0;
-
 KeyCode PollKey() {
   // One Ctrl-Break is one Esc: left set, it would end every later Status
   // display at once.

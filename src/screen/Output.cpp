@@ -6,12 +6,6 @@
 #include "platform/core/Bios.h"
 #include "screen/Video.h"
 
-uint16_t TextAttr = 0x0700;
-int16_t CursorRow = 24;
-int16_t CursorCol = 79;
-int16_t ScreenOff = 0;
-char PrintBuffer[100];
-
 namespace {
 
 void MoveHardwareCursor() { BiosSetCursor(0, uint8_t(CursorRow), uint8_t(CursorCol)); }

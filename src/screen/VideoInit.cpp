@@ -5,21 +5,6 @@
 #include "platform/core/Memory.h"
 #include "screen/Video.h"
 
-uint16_t NormalAttr = 0x0700;
-uint16_t BrightAttr = 0x0F00;
-uint16_t ReverseAttr = 0x7000;
-uint16_t UnderlineAttr = 0x0100;
-uint16_t BrightUnderlineAttr = 0x0900;
-uint16_t BlinkReverseAttr = 0xF000;
-// Kept with the other attribute words; nothing in kvusers draws with it.
-uint16_t BlinkAttr = 0x8000;
-
-int16_t VideoMode = 7;
-uint16_t VideoSegment = MonoSegment;
-int16_t SnowCheck = 0;
-int16_t ShadowBuffer = 0;
-int16_t StartVideoMode = 0;
-
 namespace {
 
 constexpr int16_t MonoMode = 7;

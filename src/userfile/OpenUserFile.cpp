@@ -4,9 +4,6 @@
 
 #include "userfile/UserFile.h"
 
-uint16_t RecordCount;
-uint16_t UserFileOpenError;
-
 static_assert(offsetof(UserFileImage, records) == UserFileHeaderBytes, "the records follow the head as in the file");
 
 namespace {

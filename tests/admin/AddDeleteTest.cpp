@@ -10,12 +10,18 @@
 #include "admin/DiskUsers.h"
 #include "admin/DriveLetter.h"
 #include "admin/OrderingNotice.h"
-#include "menus/HeadlessScreen.h"
 #include "platform/headless/Headless.h"
+#include "screen/DosServices.h"
+#include "screen/Keyboard.h"
 #include "screen/Video.h"
 #include "support/AdminFixture.h"
+#include "support/FreshMachine.h"
+#include "support/HeadlessScreen.h"
+#include "support/Keys.h"
 
 using namespace admin_fixture;
+using namespace headless_screen;
+using namespace keys;
 
 namespace {
 
@@ -32,9 +38,9 @@ class DiskUsersTest : public AdminTest {
 
   // The main screen is back: its title and its lower frame.
   static void ExpectMainScreen() {
-    EXPECT_EQ(TrimmedRow(5).find("K&V User Management Program"), 26u);
-    EXPECT_EQ(ScreenChar(4, 0), 0xDA);
-    EXPECT_EQ(ScreenChar(23, 79), 0xD9);
+    EXPECT_EQ(TrimmedText(5).find("K&V User Management Program"), 26u);
+    EXPECT_EQ(Character(4, 0), 0xDA);
+    EXPECT_EQ(Character(23, 79), 0xD9);
   }
   size_t Beeps() const { return HeadlessBeeps().size(); }
 };
@@ -42,27 +48,27 @@ class DiskUsersTest : public AdminTest {
 TEST_F(DiskUsersTest, OrderingNoticeIsCentredInAFrame) {
   ShowOrderingNotice();
   // "To order additional copies" (26) is the longer line: left = 39 - 13.
-  EXPECT_EQ(ScreenText(10, 26, 51), "To order additional copies");
-  EXPECT_EQ(ScreenText(11, 26, 46), "of K&V, call 555-0100");
-  EXPECT_EQ(ScreenText(11, 47, 53), "       ");
-  EXPECT_EQ(ScreenChar(8, 23), 0xDA);
-  EXPECT_EQ(ScreenChar(8, 54), 0xBF);
-  EXPECT_EQ(ScreenChar(13, 23), 0xC0);
-  EXPECT_EQ(ScreenChar(13, 54), 0xD9);
-  EXPECT_EQ(ScreenChar(10, 23), 0xB3);
-  EXPECT_EQ(TrimmedRow(9), std::string(23, ' ') + "\xB3" + std::string(30, ' ') + "\xB3");
-  for (int row : {4, 7, 14, 23}) EXPECT_EQ(TrimmedRow(row), "") << row;
-  EXPECT_EQ(ScreenAttr(10, 26), NormalAttr >> 8);
+  EXPECT_EQ(Text(10, 26, 51), "To order additional copies");
+  EXPECT_EQ(Text(11, 26, 46), "of K&V, call 555-0100");
+  EXPECT_EQ(Text(11, 47, 53), "       ");
+  EXPECT_EQ(Character(8, 23), 0xDA);
+  EXPECT_EQ(Character(8, 54), 0xBF);
+  EXPECT_EQ(Character(13, 23), 0xC0);
+  EXPECT_EQ(Character(13, 54), 0xD9);
+  EXPECT_EQ(Character(10, 23), 0xB3);
+  EXPECT_EQ(TrimmedText(9), std::string(23, ' ') + "\xB3" + std::string(30, ' ') + "\xB3");
+  for (int row : {4, 7, 14, 23}) EXPECT_EQ(TrimmedText(row), "") << row;
+  EXPECT_EQ(Attr(10, 26), NormalAttr >> 8);
 }
 
 TEST_F(DiskUsersTest, AddsTheSerialNumberOfASingleUserDisk) {
   WriteUserFile({InUseRecord(7, "alice")});
   WriteDiskFile('A', SingleUserFile, 5000, 1);
   std::string promptRow, noticeRow;
-  Type({LetterA});
+  Type({Typed('a')});
   Then([&] {
-    promptRow = TrimmedRow(2);
-    noticeRow = TrimmedRow(10);
+    promptRow = TrimmedText(2);
+    noticeRow = TrimmedText(10);
   });
   Type({Enter});
   AddUsers();
@@ -77,7 +83,7 @@ TEST_F(DiskUsersTest, AddsTheSerialNumberOfASingleUserDisk) {
 TEST_F(DiskUsersTest, AddsAPackAroundASerialNumberAlreadyPresent) {
   WriteUserFile({InUseRecord(1001, "bob")});
   WriteDiskFile('A', PackFile, 1000, 3);
-  Type({LetterA, Enter});
+  Type({Typed('a'), Enter});
   AnswerMessage();
   AddUsers();
   EXPECT_EQ(messages, std::vector<std::string>{"User already exists"});
@@ -111,7 +117,7 @@ TEST_F(DiskUsersTest, ReadsTheDiskSingleUserFileFirst) {
     std::remove((drive + PackFile).c_str());
     if (c.single) WriteDiskFile('A', SingleUserFile, 300, 1);
     if (c.pack) WriteDiskFile('A', PackFile, 600, c.packCount);
-    Type({CapitalA, Enter});
+    Type({Typed('A'), Enter});
     for (size_t i = 0; i < c.messages.size(); ++i) AnswerMessage();
     AddUsers();
     EXPECT_EQ(messages, c.messages);
@@ -123,7 +129,7 @@ TEST_F(DiskUsersTest, ReadsTheDiskSingleUserFileFirst) {
 TEST_F(DiskUsersTest, DiskFileShorterThanItsFirstSerialIsUnreadable) {
   WriteUserFile({});
   WriteBytes(directory + "/drive-A/" + SingleUserFile, {0x01, 0x0A, 0x01, 0x00, 0, 0, 0, 0});
-  Type({LetterA, Enter});
+  Type({Typed('a'), Enter});
   AnswerMessage();
   AddUsers();
   EXPECT_EQ(messages, std::vector<std::string>{"Cannot read user file A:KVUSERS.DAT"});
@@ -131,7 +137,7 @@ TEST_F(DiskUsersTest, DiskFileShorterThanItsFirstSerialIsUnreadable) {
 
 TEST_F(DiskUsersTest, UnmappedDriveIsNotReady) {
   WriteUserFile({});
-  Type({LetterB, Enter});
+  Type({Typed('b'), Enter});
   AnswerMessage();
   AddUsers();
   EXPECT_EQ(messages, std::vector<std::string>{"Cannot read user file B:KVUSERS.DAT"});
@@ -142,7 +148,7 @@ TEST_F(DiskUsersTest, AddStopsAtTheFirstFailure) {
 
   // The user control file cannot be read: one message for the whole pack.
   WriteBytes(UserFile(), {0x01, 0x0A, 0x02, 0x00});  // counts two records it lacks
-  Type({LetterA, Enter});
+  Type({Typed('a'), Enter});
   AnswerMessage();
   AddUsers();
   EXPECT_EQ(messages, std::vector<std::string>{"Cannot read user file " + UserFile()});
@@ -151,7 +157,7 @@ TEST_F(DiskUsersTest, AddStopsAtTheFirstFailure) {
   RestartMachine();
   std::vector<UserRecord> full = FreeRecords(1000, 255);
   WriteUserFile(full);
-  Type({LetterA, Enter});
+  Type({Typed('a'), Enter});
   AnswerMessage();
   AddUsers();
   EXPECT_EQ(messages, std::vector<std::string>{"Cannot write user file"});
@@ -161,7 +167,7 @@ TEST_F(DiskUsersTest, AddStopsAtTheFirstFailure) {
 TEST_F(DiskUsersTest, AddingADeletedSerialNumberAppendsANewRecord) {
   WriteUserFile({DeletedRecord(), FreeRecord(9)});
   WriteDiskFile('A', SingleUserFile, 8, 1);
-  Type({LetterA, Enter});
+  Type({Typed('a'), Enter});
   AddUsers();
   EXPECT_EQ(UserFileNow(), UserFileBytes({DeletedRecord(), FreeRecord(9), FreeRecord(8)}));
 }
@@ -171,7 +177,7 @@ TEST_F(DiskUsersTest, AddingADeletedSerialNumberAppendsANewRecord) {
 TEST_F(DiskUsersTest, DeletesAPackWithOneSerialNumberMissing) {
   WriteUserFile({FreeRecord(1000), InUseRecord(1002, "carol"), FreeRecord(1003)});
   WriteDiskFile('A', PackFile, 1000, 3);
-  Type({LetterA, Enter});
+  Type({Typed('a'), Enter});
   AnswerMessage();
   DeleteUsers();
   EXPECT_EQ(messages, std::vector<std::string>{"Cannot find serial number in user file"});
@@ -182,7 +188,7 @@ TEST_F(DiskUsersTest, DeletesAPackWithOneSerialNumberMissing) {
 TEST_F(DiskUsersTest, DeleteTriesEverySerialNumberOfAnUnreadableFile) {
   WriteBytes(UserFile(), {0x01, 0x0A, 0x00, 0x01});  // count 256
   WriteDiskFile('A', PackFile, 1000, 3);
-  Type({LetterA, Enter});
+  Type({Typed('a'), Enter});
   for (int i = 0; i < 3; ++i) AnswerMessage();
   DeleteUsers();
   EXPECT_EQ(messages, std::vector<std::string>(3, "Cannot find serial number in user file"));
@@ -193,7 +199,7 @@ TEST_F(DiskUsersTest, EscAtTheDrivePromptChangesNothing) {
   WriteDiskFile('A', SingleUserFile, 2, 1);
   for (void (*operation)() : {AddUsers, DeleteUsers}) {
     RestartMachine();
-    Type({LetterA, Esc});
+    Type({Typed('a'), Esc});
     operation();
     EXPECT_EQ(UserFileNow(), UserFileBytes({FreeRecord(1)}));
     EXPECT_EQ(messages, std::vector<std::string>{});
@@ -211,10 +217,10 @@ TEST_F(DiskUsersTest, DrivePromptTakesOneLetter) {
     int cursorColumn;
   };
   const Step steps[] = {
-      {Enter, true, "", 37},  {Digit1, true, "", 37},    {Comma, true, "", 37},
+      {Enter, true, "", 37},  {Typed('1'), true, "", 37},    {Typed(','), true, "", 37},
       {Left, true, "", 37},   {Backspace, true, "", 37}, {AltDigit1, true, "", 37},
-      {LetterB, false, "b", 38}, {LetterA, true, "b", 38}, {Backspace, false, "", 37},
-      {0x0082, false, "\x82", 38}, {Backspace, false, "", 37}, {CapitalA, false, "A", 38},
+      {Typed('b'), false, "b", 38}, {Typed('a'), true, "b", 38}, {Backspace, false, "", 37},
+      {0x0082, false, "\x82", 38}, {Backspace, false, "", 37}, {Typed('A'), false, "A", 38},
   };
   struct Seen {
     size_t beeps;
@@ -226,7 +232,7 @@ TEST_F(DiskUsersTest, DrivePromptTakesOneLetter) {
     Type({step.key});
     Then([&] {
       const auto cursor = headless_screen::HardwareCursor();
-      seen.push_back({Beeps(), TrimmedRow(2, 37, 39), cursor.col, cursor.row});
+      seen.push_back({Beeps(), TrimmedText(2, 37, 39), cursor.col, cursor.row});
     });
   }
   Type({Enter});
@@ -245,11 +251,11 @@ TEST_F(DiskUsersTest, DrivePromptTakesOneLetter) {
 }
 
 TEST_F(DiskUsersTest, DrivePromptReturnsTheLetterAsTyped) {
-  Type({LetterA, Enter});
+  Type({Typed('a'), Enter});
   EXPECT_EQ(AskDriveLetter(), 'a');
   Type({Esc});
   EXPECT_EQ(AskDriveLetter(), 0);
-  Type({LetterA, Backspace, Esc});
+  Type({Typed('a'), Backspace, Esc});
   EXPECT_EQ(AskDriveLetter(), 0);
 }
 

@@ -28,13 +28,16 @@
 #include "support/Watchdog.h"
 
 using namespace admin_fixture;
+using namespace headless_screen;
+using namespace keys;
 using child_process::ChildOutcome;
 using child_process::RunInChild;
 
 namespace {
 
 // Menu letters (BIOS form).
-constexpr uint16_t MenuAdd = 0x1E61, MenuDelete = 0x2064, MenuUnlock = 0x1675, MenuStatus = 0x1F73, MenuExit = 0x1265;
+constexpr uint16_t MenuAdd = Typed('a'), MenuDelete = Typed('d'), MenuUnlock = Typed('u'), MenuStatus = Typed('s'),
+                   MenuExit = Typed('e');
 constexpr uint16_t LowerEAcute = 0x0082;  // é, a letter of code page 437 that names no drive
 
 // Up to three passes of the status display; the file is re-read within them.
@@ -68,24 +71,9 @@ class FaultsTest : public AdminTest {
   std::string CannotRead() const { return "Cannot read user file " + UserFile(); }
   std::string DoesNotExist() const { return "User file does not exist: " + UserFile(); }
 
-  // Runs the program until Exit (which the script must end with); answers
-  // its exit status, -1 when the script ran out.
-  static int RunProgram() {
-    char name[] = "KVUSERS.EXE";
-    char* argv[] = {name, nullptr};
-    try {
-      ProgramMain(1, argv);
-    } catch (const HostExitException& end) {
-      return end.code;
-    } catch (const HeadlessStuck& stuck) {
-      ADD_FAILURE() << stuck.what();
-    }
-    return -1;
-  }
-
   // Script steps at the menu. Add and Delete take drive a unless told.
-  void Add(int messageCount, uint16_t drive = LetterA) { Operation({MenuAdd, drive, Enter}, messageCount); }
-  void Delete(int messageCount, uint16_t drive = LetterA) { Operation({MenuDelete, drive, Enter}, messageCount); }
+  void Add(int messageCount, uint16_t drive = Typed('a')) { Operation({MenuAdd, drive, Enter}, messageCount); }
+  void Delete(int messageCount, uint16_t drive = Typed('a')) { Operation({MenuDelete, drive, Enter}, messageCount); }
   void Operation(std::initializer_list<uint16_t> keys, int messageCount) {
     Type(keys);
     for (int i = 0; i < messageCount; ++i) AnswerMessage();
@@ -105,7 +93,7 @@ class FaultsTest : public AdminTest {
     HeadlessScript({headless::Ticks(1)});
     Then([rows] {
       rows->clear();
-      for (int row = 5; row <= 22 && !TrimmedRow(row).empty(); ++row) rows->push_back(TrimmedRow(row));
+      for (int row = 5; row <= 22 && !TrimmedText(row).empty(); ++row) rows->push_back(TrimmedText(row));
     });
     Type({Esc});
   }
@@ -119,9 +107,9 @@ class FaultsTest : public AdminTest {
   // The main screen with the menu is back; then Exit.
   void ExitFromTheMainScreen() {
     Then([] {
-      EXPECT_EQ(TrimmedRow(5).find("K&V User Management Program"), 26u) << HeadlessScreenText();
-      EXPECT_EQ(ScreenText(1, 2, 4), "Add");
-      EXPECT_EQ(TrimmedRow(24), "");
+      EXPECT_EQ(TrimmedText(5).find("K&V User Management Program"), 26u) << HeadlessScreenText();
+      EXPECT_EQ(Text(1, 2, 4), "Add");
+      EXPECT_EQ(TrimmedText(24), "");
     });
     Type({MenuExit});
   }
@@ -270,10 +258,10 @@ TEST_F(FaultsTest, UserFileRemovedWhileAnOperationHasItClosed) {
   HeadlessScript({headless::Ticks(1)});
   std::string listed;
   Then([&] {
-    listed = TrimmedRow(5);
+    listed = TrimmedText(5);
     std::filesystem::remove(UserFile());
   });
-  WaitUntil([] { return TrimmedRow(24).starts_with("Cannot read user file"); }, RereadDeadlineTicks,
+  WaitUntil([] { return TrimmedText(24).starts_with("Cannot read user file"); }, RereadDeadlineTicks,
             [&](bool) {
               AnswerMessage();
               ExitFromTheMainScreen();
@@ -345,11 +333,11 @@ TEST_F(FaultsTest, UserFileReplacedBetweenOperations) {
   HeadlessScript({headless::Ticks(1)});
   std::string first;
   Then([&] {
-    first = TrimmedRow(5);
+    first = TrimmedText(5);
     replaceWith(UserFileBytes({InUseRecord(9, "gus"), InUseRecord(10, "hana")}));
   });
   bool sawReplacement = false;
-  WaitUntil([] { return TrimmedRow(6) == StatusRow(10, "hana"); }, RereadDeadlineTicks,
+  WaitUntil([] { return TrimmedText(6) == StatusRow(10, "hana"); }, RereadDeadlineTicks,
             [&](bool met) {
               sawReplacement = met;
               Type({Esc});
@@ -408,7 +396,7 @@ TEST_F(FaultsTest, UserFileThatCannotGrow) {
       Add(1);
       Then([&] { added = UserFileNow(); });
       Unlock(false);
-      Delete(0, LetterB);
+      Delete(0, Typed('b'));
       Status(&status);
       Then([] { EXPECT_EQ(host_faults::LiftFileSizeLimit(), ""); });
       Add(int(c.messages.size()) - 1);
@@ -437,12 +425,11 @@ TEST_F(FaultsTest, DiskDriveNotReady) {
     const char* path;  // the single-user path in the message
   };
   const Case cases[] = {
-      {"no mapping", LetterB, "B:KVUSERS.DAT"},
-      {"mapped to a missing directory", 0x2064 /* d */, "D:KVUSERS.DAT"},
+      {"no mapping", Typed('b'), "B:KVUSERS.DAT"},
+      {"mapped to a missing directory", Typed('d'), "D:KVUSERS.DAT"},
       {"a letter that names no drive", LowerEAcute, "\x90:KVUSERS.DAT"},
   };
-  setenv("KV_DRIVE_D", (directory + "/gone").c_str(), 1);
-  mappedDrives.push_back('D');
+  scratch.MapDrive('D', directory + "/gone");
   WriteUserFile({FreeRecord(1)});
   WriteDiskFile('A', "KVUSERS.DAT", 2, 1);
   std::vector<std::string> expected;
@@ -476,17 +463,16 @@ TEST_F(FaultsTest, LinkFileNamesADriveThatIsNotReady) {
     std::ofstream(directory + "/kvlink.dir") << "g:\\kvdata\r\n";
     const std::string root = directory + "/drive-G";
     if (c.mapping)
-      setenv("KV_DRIVE_G", (directory + c.mapping).c_str(), 1);
+      scratch.MapDrive('G', directory + c.mapping);
     else
-      unsetenv("KV_DRIVE_G");
-    mappedDrives.push_back('G');
+      ScratchDir::UnmapDrive('G');
     for (uint16_t key : {MenuAdd, MenuDelete, MenuUnlock, MenuStatus}) Operation({key}, 1);
     std::vector<std::string> status;
     std::vector<uint8_t> added;
     Then([&] {
       std::filesystem::create_directories(root + "/kvdata");
       WriteBytes(root + "/kvdata/KVUSERS.DAT", UserFileBytes({InUseRecord(3, "ida")}));
-      setenv("KV_DRIVE_G", root.c_str(), 1);
+      scratch.MapDrive('G', root);
     });
     Status(&status);
     Add(0);
@@ -553,8 +539,7 @@ TEST_F(FaultsTest, DiskWhoseFilesystemFails) {
   std::ofstream(directory + "/kvlink.dir") << "f:\\";
   const std::string mountPoint = directory + "/disk-F";
   std::filesystem::create_directory(mountPoint);
-  setenv("KV_DRIVE_F", mountPoint.c_str(), 1);
-  mappedDrives.push_back('F');
+  scratch.MapDrive('F', mountPoint);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Restart();

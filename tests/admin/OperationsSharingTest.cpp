@@ -17,6 +17,8 @@
 #include "support/StationProcess.h"
 
 using namespace admin_fixture;
+using namespace headless_screen;
+using namespace keys;
 using station::RunStation;
 using station::StationHold;
 
@@ -60,13 +62,13 @@ TEST_F(SharingTest, StatusFollowsClaimsAndReleases) {
   bool sawClaim = false, sawRelease = false;
   HeadlessScript({headless::Ticks(1)});  // the first pass reads the file
   Then([&] {
-    EXPECT_EQ(TrimmedRow(6), released);
+    EXPECT_EQ(TrimmedText(6), released);
     Station("claim", {"alice", "2"});
   });
-  WaitUntil([&] { return TrimmedRow(6) == claimed; }, RereadDeadlineTicks, [&](bool met) {
+  WaitUntil([&] { return TrimmedText(6) == claimed; }, RereadDeadlineTicks, [&](bool met) {
     sawClaim = met;
     Then([&] { Station("release", {"2"}); });
-    WaitUntil([&] { return TrimmedRow(6) == released; }, RereadDeadlineTicks, [&](bool met) {
+    WaitUntil([&] { return TrimmedText(6) == released; }, RereadDeadlineTicks, [&](bool met) {
       sawRelease = met;
       HeadlessScript({headless::Key(Esc)});
     });
@@ -74,7 +76,7 @@ TEST_F(SharingTest, StatusFollowsClaimsAndReleases) {
   ShowStatus();
   EXPECT_TRUE(sawClaim) << HeadlessScreenText();
   EXPECT_TRUE(sawRelease) << HeadlessScreenText();
-  EXPECT_EQ(TrimmedRow(5), "            1   Inactive");
+  EXPECT_EQ(TrimmedText(5), "            1   Inactive");
 }
 
 // The listing opens the file read-only denying nothing: a workstation that
@@ -87,7 +89,7 @@ TEST_F(SharingTest, StatusReadsPastAWriterButNotPastADenyRead) {
   std::string listed;
   HeadlessScript({headless::Key(OtherKey)});  // pass 1 reads
   Then([&] {
-    listed = TrimmedRow(5);
+    listed = TrimmedText(5);
     writer.reset();
     reader = std::make_unique<StationHold>(UserFile(), "r", "deny-read");
     EXPECT_TRUE(reader->Held());
@@ -102,7 +104,7 @@ TEST_F(SharingTest, StatusReadsPastAWriterButNotPastADenyRead) {
   RestartMachine();
   HeadlessScript({headless::Ticks(1), headless::Key(Esc)});
   ShowStatus();
-  EXPECT_EQ(TrimmedRow(5), "            1   bob") << "working again once the reader let go";
+  EXPECT_EQ(TrimmedText(5), "            1   bob") << "working again once the reader let go";
   EXPECT_EQ(messages, std::vector<std::string>{});
 }
 
@@ -113,11 +115,11 @@ TEST_F(SharingTest, AddAnswersWhileTheFileIsHeldAndWorksOnceItIsFree) {
   {
     StationHold holder(UserFile(), "rw", "deny-write");
     ASSERT_TRUE(holder.Held());
-    Run(AddUsers, {LetterA, Enter}, 1);
+    Run(AddUsers, {Typed('a'), Enter}, 1);
     EXPECT_EQ(messages, std::vector<std::string>{CannotRead()}) << "Add stops at the first failure";
     EXPECT_EQ(UserFileNow(), before);
   }
-  Run(AddUsers, {LetterA, Enter}, 1);
+  Run(AddUsers, {Typed('a'), Enter}, 1);
   EXPECT_EQ(messages, std::vector<std::string>{"User already exists"});
   EXPECT_EQ(UserFileNow(), UserFileBytes({InUseRecord(1001, "carol"), FreeRecord(1000), FreeRecord(1002)}));
 }
@@ -129,11 +131,11 @@ TEST_F(SharingTest, DeleteAnswersWhileTheFileIsHeldAndWorksOnceItIsFree) {
   {
     StationHold holder(UserFile(), "rw", "deny-write");
     ASSERT_TRUE(holder.Held());
-    Run(DeleteUsers, {LetterA, Enter}, 2);
+    Run(DeleteUsers, {Typed('a'), Enter}, 2);
     EXPECT_EQ(messages, std::vector<std::string>(2, "Cannot find serial number in user file"));
     EXPECT_EQ(UserFileNow(), before);
   }
-  Run(DeleteUsers, {LetterA, Enter}, 0);
+  Run(DeleteUsers, {Typed('a'), Enter}, 0);
   EXPECT_EQ(UserFileNow(), UserFileBytes({DeletedRecord(), DeletedRecord()}));
 }
 
@@ -226,10 +228,10 @@ TEST_F(SharingTest, WorkstationsClaimWhileAMessageWaits) {
     WriteDiskFile('A', "KVLANPAK.DAT", 1000, 3);
     RestartMachine();
     ShowTitleScreen();
-    Type({LetterA, Enter});
+    Type({Typed('a'), Enter});
     std::string shown;
     Then([&] {
-      shown = TrimmedRow(24);
+      shown = TrimmedText(24);
       Station("claim", {"frank", add ? "1001" : "999"});
     });
     AnswerMessage();

@@ -10,19 +10,24 @@
 #include <fstream>
 #include <string>
 
-#include "admin/ProgramMain.h"
 #include "admin/StartupPaths.h"
-#include "menus/HeadlessScreen.h"
 #include "platform/core/Dos.h"
 #include "platform/core/ProgramPath.h"
+#include "platform/headless/Headless.h"
+#include "screen/DosServices.h"
+#include "screen/Keyboard.h"
+#include "screen/Video.h"
+#include "support/AdminFixture.h"
+#include "support/FreshMachine.h"
+#include "support/HeadlessScreen.h"
+#include "support/Keys.h"
+#include "support/ScratchDir.h"
 
+using admin_fixture::RunProgram;
 using namespace headless_screen;
+using namespace keys;
 
 namespace {
-
-constexpr uint16_t LetterA = 0x1E61, CapitalD = 0x2044, LetterU = 0x1655, LetterS = 0x1F73,
-                   LetterE = 0x1265, LetterX = 0x2D78, Digit1 = 0x0231, Right = 0x4D00,
-                   Left = 0x4B00, Home = 0x4700, End = 0x4F00;
 
 constexpr uint8_t N = 0x07, B = 0x0F, R = 0x70;
 
@@ -116,33 +121,17 @@ void ExpectScreen(const std::array<Row, 25>& expected) {
 class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/kvprogram-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    directory = pattern;
     StartMachine();
     HostReportProgramPath(directory + "/KVUSERS.EXE");
   }
-  void TearDown() override {
-    HostReportProgramPath("");
-    std::filesystem::remove_all(directory);
-  }
-
-  // Runs the program until it ends; returns its exit status.
-  int Run() {
-    char name[] = "KVUSERS.EXE";
-    char* argv[] = {name, nullptr};
-    try {
-      ProgramMain(1, argv);
-    } catch (const HostExitException& e) {
-      return e.code;
-    }
-  }
+  void TearDown() override { HostReportProgramPath(""); }
 
   void CreateUserFile() {
     std::ofstream(directory + "/KVUSERS.DAT", std::ios::binary).write("\x01\x0A\x00\x00", 4);
   }
 
-  std::string directory;
+  ScratchDir scratch{"kvprogram"};
+  const std::string directory = scratch.Root();
 };
 
 TEST_F(ProgramTest, ShowsTheMainScreenAndEndsThroughExitWithACleanScreen) {
@@ -153,8 +142,8 @@ TEST_F(ProgramTest, ShowsTheMainScreenAndEndsThroughExitWithACleanScreen) {
                     ExpectScreen(MainScreenWithMenu());
                     EXPECT_GE(HardwareCursor().row, 25);
                   }),
-                  Key(LetterE)});
-  EXPECT_EQ(Run(), 0);
+                  Key(Typed('e'))});
+  EXPECT_EQ(RunProgram(), 0);
   EXPECT_TRUE(seen);
   for (int r = 0; r < 25; ++r) EXPECT_EQ(Text(r), std::string(80, ' ')) << "row " << r;
   EXPECT_EQ(Attr(10, 10), N);
@@ -170,8 +159,8 @@ TEST_F(ProgramTest, HelpCoversTheScreenAndPutsItBackExactly) {
                     EXPECT_EQ(Text(0, 25, 52), "User Management Menu Options");
                   }),
                   Key(Esc), headless::Do([&] { EXPECT_EQ(Differences(menu, Snapshot()), ""); }),
-                  Key(LetterE)});
-  EXPECT_EQ(Run(), 0);
+                  Key(Typed('e'))});
+  EXPECT_EQ(RunProgram(), 0);
   EXPECT_NE(Differences(menu, help), "");
 }
 
@@ -191,8 +180,8 @@ TEST_F(ProgramTest, MenuKeysMoveTheHighlightAndRefusedKeysOnlyBeep) {
       {End, 31, 4, "Terminate K&V User Management", 0},
       {Home, 2, 3, "Add K&V user", 0},
       {Esc, 2, 3, "Add K&V user", 1},
-      {LetterX, 2, 3, "Add K&V user", 1},
-      {Digit1, 2, 3, "Add K&V user", 1},
+      {Typed('x'), 2, 3, "Add K&V user", 1},
+      {Typed('1'), 2, 3, "Add K&V user", 1},
       {0x3920, 2, 3, "Add K&V user", 1},  // Space
       {0x4800, 2, 3, "Add K&V user", 1},  // Up
   };
@@ -216,8 +205,8 @@ TEST_F(ProgramTest, MenuKeysMoveTheHighlightAndRefusedKeysOnlyBeep) {
                       EXPECT_EQ(Text(2, 2, 1 + int(description.size())), description);
                     })});
   }
-  HeadlessScript({Key(LetterE)});
-  EXPECT_EQ(Run(), 0);
+  HeadlessScript({Key(Typed('e'))});
+  EXPECT_EQ(RunProgram(), 0);
 }
 
 TEST_F(ProgramTest, EveryOperationReportsAMissingUserFileAndTheMenuComesBack) {
@@ -226,7 +215,7 @@ TEST_F(ProgramTest, EveryOperationReportsAMissingUserFileAndTheMenuComesBack) {
     uint16_t key;
     int column;  // where the item stands in the menu
   };
-  for (Choice choice : {Choice{LetterA, 2}, Choice{CapitalD, 7}, Choice{LetterU, 15}, Choice{LetterS, 23}}) {
+  for (Choice choice : {Choice{Typed('a'), 2}, Choice{Typed('D'), 7}, Choice{Typed('U'), 15}, Choice{Typed('s'), 23}}) {
     HeadlessScript({Key(choice.key), headless::Ticks(1), headless::Do([=] {
                       SCOPED_TRACE(testing::Message() << "key " << std::hex << choice.key);
                       EXPECT_EQ(Text(24, 0, int(expected.size()) - 1), expected);
@@ -241,16 +230,16 @@ TEST_F(ProgramTest, EveryOperationReportsAMissingUserFileAndTheMenuComesBack) {
                       EXPECT_EQ(Attr(1, choice.column), R);
                     })});
   }
-  HeadlessScript({Key(LetterE)});
-  EXPECT_EQ(Run(), 0);
+  HeadlessScript({Key(Typed('e'))});
+  EXPECT_EQ(RunProgram(), 0);
 }
 
 TEST_F(ProgramTest, AnUnreadableLinkFileIsReportedAndTheRootIsUsed) {
   std::ofstream(directory + "/kvlink.dir").close();  // empty
   std::string message;
   HeadlessScript({headless::Ticks(1), headless::Do([&] { message = Text(24); }), Key(Enter),
-                  Key(LetterE)});
-  EXPECT_EQ(Run(), 0);
+                  Key(Typed('e'))});
+  EXPECT_EQ(RunProgram(), 0);
   const std::string expected = "Cannot read link file " + directory + "/kvlink.dir";
   EXPECT_EQ(message.substr(0, expected.size()), expected);
   EXPECT_EQ(UserFilePath, "\\KVUSERS.DAT");
@@ -260,8 +249,8 @@ TEST_F(ProgramTest, TheLinkFileNamesTheUserFileDirectory) {
   std::filesystem::create_directory(directory + "/data");
   std::ofstream(directory + "/kvlink.dir") << directory << "/data OLD\r\n";
   CreateUserFile();  // beside the program: must not be the one used
-  HeadlessScript({Key(LetterE)});
-  EXPECT_EQ(Run(), 0);
+  HeadlessScript({Key(Typed('e'))});
+  EXPECT_EQ(RunProgram(), 0);
   std::string upper;
   for (char c : directory + "/data/KVUSERS.DAT") upper += char(std::toupper(static_cast<unsigned char>(c)));
   EXPECT_EQ(UserFilePath, upper);

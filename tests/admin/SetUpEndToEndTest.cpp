@@ -13,25 +13,13 @@
 
 #include "support/Installation.h"
 #include "support/PtyTerminal.h"
+#include "support/ScratchDir.h"
 
 using namespace e2e;
 
 namespace fs = std::filesystem;
 
 namespace {
-
-class TempRoot {
- public:
-  TempRoot() {
-    std::string base = (fs::temp_directory_path() / "kvsetup-XXXXXX").string();
-    if (mkdtemp(base.data())) path = base;
-  }
-  ~TempRoot() {
-    std::error_code ignored;
-    if (!path.empty()) fs::remove_all(path, ignored);
-  }
-  std::string path;
-};
 
 // Runs script with sh, with ROOT and HOME set and no drive mapped but by
 // the script itself; its output goes into the failure message.
@@ -48,9 +36,8 @@ testing::AssertionResult Shell(const std::string& root, const std::string& scrip
 }
 
 TEST(SettingUpAnInstallation, TheDocumentedStepsGiveAProgramThatAddsADisk) {
-  TempRoot root;
-  ASSERT_FALSE(root.path.empty());
-  const std::string& r = root.path;
+  const ScratchDir root("kvsetup");
+  const std::string& r = root.Root();
   fs::create_directories(r + "/home");
 
   // 1. Install, create the user control file, write the link file.

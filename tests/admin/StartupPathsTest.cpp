@@ -1,7 +1,6 @@
 #include "admin/StartupPaths.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstring>
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include "platform/files/DosFiles.h"
 #include "platform/files/DosPaths.h"
 #include "platform/core/ProgramPath.h"
+#include "support/ScratchDir.h"
 #include "userfile/UserFile.h"
 
 namespace {
@@ -58,25 +58,22 @@ class StartupPathsTest : public ::testing::Test {
   static void FailCriticalError(InterruptFrame& frame) { frame.ax = 3; }
 
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "kvstartup-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
     program = dir + "/kvusers";
     savedVector = DosGetVector(CriticalErrorInterrupt);
     DosSetVector(CriticalErrorInterrupt, FailCriticalError);
   }
   void TearDown() override {
-    unsetenv("KV_DRIVE_F");
+    ScratchDir::UnmapDrive('F');
     HostResetDrives();
     DosSetVector(CriticalErrorInterrupt, savedVector);
-    fs::remove_all(dir);
   }
 
   static void WriteFile(const std::string& path, const std::string& content) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
   }
 
-  std::string dir;
+  ScratchDir scratch{"kvstartup"};
+  const std::string dir = scratch.Root();
   std::string program;
   InterruptVector savedVector = nullptr;
 };
@@ -136,7 +133,7 @@ TEST_F(StartupPathsTest, LinkFileHeldByAnotherOpenIsUnreadable) {
 }
 
 TEST_F(StartupPathsTest, ProgramOnAMappedDrive) {
-  setenv("KV_DRIVE_F", dir.c_str(), 1);
+  scratch.MapDrive('F', dir);
   HostResetDrives();
   fs::create_directory(dir + "/kv");
 

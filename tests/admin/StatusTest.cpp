@@ -17,6 +17,8 @@
 #include "support/AdminFixture.h"
 
 using namespace admin_fixture;
+using namespace headless_screen;
+using namespace keys;
 
 namespace {
 
@@ -47,11 +49,11 @@ class StatusTest : public AdminTest {
   static std::string ShownEntry(int i) {
     const int row = 5 + i % 18;
     const int column = i < 18 ? 2 : 43;
-    return ScreenText(row, column, column + 28);
+    return Text(row, column, column + 28);
   }
   static std::vector<std::string> PageRows() {
     std::vector<std::string> rows;
-    for (int row = 5; row <= 22; ++row) rows.push_back(TrimmedRow(row));
+    for (int row = 5; row <= 22; ++row) rows.push_back(TrimmedText(row));
     return rows;
   }
   // The page that entries first..last of serial numbers base + i, all
@@ -83,22 +85,22 @@ TEST_F(StatusTest, EmptyFileShowsTheFrameHeadingsAndNoEntries) {
   Poll({PgUp, PgDn});
   RunToEsc();
 
-  EXPECT_EQ(ScreenChar(0, 0), 0xDA);
-  EXPECT_EQ(ScreenChar(3, 79), 0xD9);
-  EXPECT_EQ(ScreenAttr(0, 0), NormalAttr >> 8);
-  EXPECT_EQ(ScreenText(1, 25, 53), "K&V REPORT WRITER USER STATUS");
-  EXPECT_EQ(ScreenAttr(1, 25), BrightAttr >> 8);
-  EXPECT_EQ(TrimmedRow(2), TotalRow(0));
-  EXPECT_EQ(ScreenText(2, 32, 45), "Total Users: 0");
-  EXPECT_EQ(ScreenAttr(2, 32), BrightAttr >> 8);
-  EXPECT_EQ(ScreenChar(2, 79), 0xB3) << "only columns 1 to 78 of the total line are blanked";
-  EXPECT_EQ(TrimmedRow(4), "Serial Number   User ID                  Serial Number   User ID");
-  for (int column : {0, 12, 16, 22, 41, 57, 63}) EXPECT_EQ(ScreenAttr(4, column), UnderlineAttr >> 8);
-  EXPECT_EQ(ScreenAttr(4, 13), NormalAttr >> 8) << "the blanks between headings";
+  EXPECT_EQ(Character(0, 0), 0xDA);
+  EXPECT_EQ(Character(3, 79), 0xD9);
+  EXPECT_EQ(Attr(0, 0), NormalAttr >> 8);
+  EXPECT_EQ(Text(1, 25, 53), "K&V REPORT WRITER USER STATUS");
+  EXPECT_EQ(Attr(1, 25), BrightAttr >> 8);
+  EXPECT_EQ(TrimmedText(2), TotalRow(0));
+  EXPECT_EQ(Text(2, 32, 45), "Total Users: 0");
+  EXPECT_EQ(Attr(2, 32), BrightAttr >> 8);
+  EXPECT_EQ(Character(2, 79), 0xB3) << "only columns 1 to 78 of the total line are blanked";
+  EXPECT_EQ(TrimmedText(4), "Serial Number   User ID                  Serial Number   User ID");
+  for (int column : {0, 12, 16, 22, 41, 57, 63}) EXPECT_EQ(Attr(4, column), UnderlineAttr >> 8);
+  EXPECT_EQ(Attr(4, 13), NormalAttr >> 8) << "the blanks between headings";
   EXPECT_EQ(PageRows(), std::vector<std::string>(18));
-  EXPECT_EQ(TrimmedRow(23), "");
-  EXPECT_EQ(TrimmedRow(24), ShortBottomLine);
-  EXPECT_EQ(ScreenAttr(24, 0), NormalAttr >> 8);
+  EXPECT_EQ(TrimmedText(23), "");
+  EXPECT_EQ(TrimmedText(24), ShortBottomLine);
+  EXPECT_EQ(Attr(24, 0), NormalAttr >> 8);
   EXPECT_EQ(Beeps(), 2u) << "PgUp and PgDn have no page to go to";
 }
 
@@ -107,16 +109,16 @@ TEST_F(StatusTest, ListsFreeAndInUseRecordsButNotDeletedOnes) {
                  InUseRecord(0x01020304, "ABCDEFGHIJKLMNOP"), InUseRecord(7, "x\xB3y")});
   RunToEsc();
 
-  EXPECT_EQ(TrimmedRow(2), TotalRow(5));
+  EXPECT_EQ(TrimmedText(2), TotalRow(5));
   EXPECT_EQ(ShownEntry(0), EntryText(1000, "Inactive"));
   EXPECT_EQ(ShownEntry(1), EntryText(1002, "alice"));
   EXPECT_EQ(ShownEntry(2), EntryText(INT32_MIN, "bob"));
   EXPECT_EQ(ShownEntry(2).substr(0, 11), "-2147483648");
   // All sixteen characters of a full ID, and nothing from past the field.
-  EXPECT_EQ(TrimmedRow(8), "     16909060   ABCDEFGHIJKLMNOP");
+  EXPECT_EQ(TrimmedText(8), "     16909060   ABCDEFGHIJKLMNOP");
   EXPECT_EQ(ShownEntry(4), EntryText(7, "x\xB3y")) << "ID bytes go into cells as they are";
-  EXPECT_EQ(TrimmedRow(10), "");
-  for (int column : {2, 12, 16, 30}) EXPECT_EQ(ScreenAttr(6, column), BrightAttr >> 8);
+  EXPECT_EQ(TrimmedText(10), "");
+  for (int column : {2, 12, 16, 30}) EXPECT_EQ(Attr(6, column), BrightAttr >> 8);
   EXPECT_EQ(HeadlessBeeps().size(), 0u);
 }
 
@@ -153,7 +155,7 @@ TEST_F(StatusTest, PagesHoldThirtySixEntries) {
     }
     EXPECT_EQ(pages[c.pages], pages[c.pages - 1]) << "PgDn on the last page";
     EXPECT_EQ(pages[c.pages + 1], pages[0]) << "back on the first page";
-    EXPECT_EQ(TrimmedRow(24), c.bottomLine);
+    EXPECT_EQ(TrimmedText(24), c.bottomLine);
     EXPECT_EQ(Beeps(), 3u) << "the key that only counts a pass, PgDn on the last page, PgUp on the first";
   }
 }
@@ -181,8 +183,8 @@ TEST_F(StatusTest, ReadsToTheEndOfTheFileButListsAtMost255) {
   WriteBytes(UserFile(), bytes);
   for (int page = 1; page <= 7; ++page) Poll({PgDn});
   RunToEsc();
-  EXPECT_EQ(TrimmedRow(2), TotalRow(255));
-  EXPECT_EQ(ScreenText(2, 31, 46), "Total Users: 255");
+  EXPECT_EQ(TrimmedText(2), TotalRow(255));
+  EXPECT_EQ(Text(2, 31, 46), "Total Users: 255");
   // Entries 252 to 254: serial numbers 253, 254, 255; the 256th listable
   // record (1000) is left out.
   std::vector<std::string> lastPage = FreePage(1, 252, 254);
@@ -190,7 +192,7 @@ TEST_F(StatusTest, ReadsToTheEndOfTheFileButListsAtMost255) {
 
   WriteUserFile(FreeRecords(1, 2), 1);  // count 1, two records present
   RunToEsc();
-  EXPECT_EQ(TrimmedRow(2), TotalRow(2));
+  EXPECT_EQ(TrimmedText(2), TotalRow(2));
 }
 
 // The file is read at the first pass and at every third pass after it; a
@@ -202,7 +204,7 @@ TEST_F(StatusTest, RereadsEveryThirdPass) {
   std::vector<std::string> bottomLines;
   auto note = [&] {
     pages.push_back(PageRows());
-    bottomLines.push_back(TrimmedRow(24));
+    bottomLines.push_back(TrimmedText(24));
   };
   Poll({PgDn});  // pass 1: read, second page
   Then([&] {
@@ -227,7 +229,7 @@ TEST_F(StatusTest, RereadsEveryThirdPass) {
   for (int i : {0, 1}) changed[i].erase(changed[i].find_last_not_of(' ') + 1);
   EXPECT_EQ(pages[3], changed);
   EXPECT_EQ(bottomLines, (std::vector<std::string>{LongBottomLine, LongBottomLine, LongBottomLine, ShortBottomLine}));
-  EXPECT_EQ(TrimmedRow(2), TotalRow(2));
+  EXPECT_EQ(TrimmedText(2), TotalRow(2));
 }
 
 TEST_F(StatusTest, HelpKeyShowsHelpAndRereadsAtOnce) {
@@ -235,7 +237,7 @@ TEST_F(StatusTest, HelpKeyShowsHelpAndRereadsAtOnce) {
   std::string helpTitle;
   Poll({F1});
   Then([&] {
-    helpTitle = TrimmedRow(0);
+    helpTitle = TrimmedText(0);
     WriteUserFile({InUseRecord(1, "dave")});
   });
   Poll({Esc});  // leaves the help screen
@@ -245,7 +247,7 @@ TEST_F(StatusTest, HelpKeyShowsHelpAndRereadsAtOnce) {
   RunToEsc();
   EXPECT_EQ(helpTitle, std::string(25, ' ') + "User Management Menu Options");
   EXPECT_EQ(afterHelp, EntryText(1, "dave")) << "read and drawn in the first pass after the help screen";
-  EXPECT_EQ(TrimmedRow(1).find("K&V REPORT WRITER USER STATUS"), 25u) << "the status screen is back";
+  EXPECT_EQ(TrimmedText(1).find("K&V REPORT WRITER USER STATUS"), 25u) << "the status screen is back";
 }
 
 TEST_F(StatusTest, CtrlBreakLeavesLikeEscOnce) {

@@ -13,6 +13,8 @@
 #include "support/AdminFixture.h"
 
 using namespace admin_fixture;
+using namespace headless_screen;
+using namespace keys;
 
 namespace {
 
@@ -27,8 +29,8 @@ class UnlockTest : public AdminTest {
   // rows start at row 6, the texts at column 3 after the prefix blank.
   static std::vector<std::string> ListedItems() {
     std::vector<std::string> items;
-    for (int row = 6; row < 25 && ScreenChar(row, 1) == 0xB3; ++row) {
-      std::string text = TrimmedRow(row, 3, 78);
+    for (int row = 6; row < 25 && Character(row, 1) == 0xB3; ++row) {
+      std::string text = TrimmedText(row, 3, 78);
       items.push_back(text.substr(0, text.find('\xB3')));
       while (!items.back().empty() && items.back().back() == ' ') items.back().pop_back();
     }
@@ -38,11 +40,11 @@ class UnlockTest : public AdminTest {
   void NoteList() {
     Then([this] {
       items = ListedItems();
-      promptRow = TrimmedRow(2);
-      noticeRow = TrimmedRow(10);
+      promptRow = TrimmedText(2);
+      noticeRow = TrimmedText(10);
       bottomCorner = -1;
       for (int row = 5; row < 25; ++row)
-        if (ScreenChar(row, 1) == 0xC0) bottomCorner = row;
+        if (Character(row, 1) == 0xC0) bottomCorner = row;
     });
   }
 
@@ -67,12 +69,12 @@ TEST_F(UnlockTest, OffersTheSerialNumbersInUseAndFreesTheOneChosen) {
   after[3] = FreeRecord(1000004);
   EXPECT_EQ(UserFileNow(), UserFileBytes(after)) << "only the ID of the chosen record is cleared";
   EXPECT_EQ(messages, std::vector<std::string>{});
-  EXPECT_EQ(TrimmedRow(5).find("K&V User Management Program"), 26u) << "the main screen is back";
+  EXPECT_EQ(TrimmedText(5).find("K&V User Management Program"), 26u) << "the main screen is back";
 
   // The status display now shows it as free.
   HeadlessScript({headless::Ticks(1), headless::Key(Esc)});
   ShowStatus();
-  EXPECT_EQ(TrimmedRow(7), "      1000004   Inactive");
+  EXPECT_EQ(TrimmedText(7), "      1000004   Inactive");
 }
 
 TEST_F(UnlockTest, ListShowsAtMostSixteenRows) {
@@ -101,12 +103,12 @@ TEST_F(UnlockTest, NegativeSerialNumberIsOfferedAndUnlocked) {
 
 TEST_F(UnlockTest, NothingInUseShowsOnlyAMessage) {
   WriteUserFile({FreeRecord(1), DeletedRecord(), FreeRecord(3)});
-  const std::string promptBefore = TrimmedRow(2);
+  const std::string promptBefore = TrimmedText(2);
   AnswerMessage();
   UnlockUser();
   EXPECT_EQ(messages, std::vector<std::string>{"All users are currently unlocked"});
-  EXPECT_EQ(TrimmedRow(2), promptBefore) << "no prompt";
-  EXPECT_EQ(TrimmedRow(11).find("The User Management Program"), 4u) << "the main screen stays";
+  EXPECT_EQ(TrimmedText(2), promptBefore) << "no prompt";
+  EXPECT_EQ(TrimmedText(11).find("The User Management Program"), 4u) << "the main screen stays";
 }
 
 TEST_F(UnlockTest, UnreadableFileShowsTheMessageWithThePath) {
@@ -138,7 +140,7 @@ TEST_F(UnlockTest, EscInTheListChangesNothing) {
   Type({Esc});
   UnlockUser();
   EXPECT_EQ(UserFileNow(), UserFileBytes(records));
-  EXPECT_EQ(TrimmedRow(5).find("K&V User Management Program"), 26u);
+  EXPECT_EQ(TrimmedText(5).find("K&V User Management Program"), 26u);
   EXPECT_EQ(messages, std::vector<std::string>{});
 }
 
@@ -148,14 +150,14 @@ TEST_F(UnlockTest, ShowsWhoHoldsTheSeatUnderTheBar) {
   const std::string hostile = "\x1b[2J%s\x07\r\n\x01\x7f";
   const std::string full = "ABCDEFGHIJKLMNOP";  // 16 bytes, no end mark
   WriteUserFile({InUseRecord(1001, "ALICE"), FreeRecord(1002), InUseRecord(1003, hostile), InUseRecord(1004, full)});
-  const std::string before = ScreenText(2, 23, 79);
+  const std::string before = Text(2, 23, 79);
   auto holderShows = [&](const std::string& id) {
     std::string expected = "held by " + id;
     expected.resize(39, ' ');
-    EXPECT_EQ(ScreenText(2, 40, 78), expected);
-    for (int col = 40; col <= 78; ++col) ASSERT_EQ(ScreenAttr(2, col), 0x07) << col;
-    EXPECT_EQ(ScreenText(2, 23, 39), before.substr(0, 17)) << "the prompt line up to column 39";
-    EXPECT_EQ(ScreenChar(2, 79), uint8_t(before.back())) << "the frame";
+    EXPECT_EQ(Text(2, 40, 78), expected);
+    for (int col = 40; col <= 78; ++col) ASSERT_EQ(Attr(2, col), 0x07) << col;
+    EXPECT_EQ(Text(2, 23, 39), before.substr(0, 17)) << "the prompt line up to column 39";
+    EXPECT_EQ(Character(2, 79), uint8_t(before.back())) << "the frame";
   };
   Then([&] { holderShows("ALICE"); });
   Type({Down});
@@ -166,7 +168,7 @@ TEST_F(UnlockTest, ShowsWhoHoldsTheSeatUnderTheBar) {
   Then([&] { holderShows(hostile); });
   Type({Esc});
   UnlockUser();
-  EXPECT_EQ(ScreenText(2, 23, 79), before) << "the main screen is back";
+  EXPECT_EQ(Text(2, 23, 79), before) << "the main screen is back";
 }
 
 }  // namespace

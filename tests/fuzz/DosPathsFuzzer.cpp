@@ -42,7 +42,7 @@ void MakeDirectory(const std::string& path) { std::filesystem::create_directorie
 // name, a FIFO, and a deeper directory.
 const Tree& TheTree() {
   static const Tree tree = [] {
-    const std::string& base = fuzz_support::ScratchDirectory();
+    const std::string& base = fuzz_support::Scratch().Root();
     Tree made{base + "/c", base + "/d", base + "/e", base + "/f1", base + "/f2", base + "/missing", base + "/cwd"};
     MakeDirectory(made.c + "/Dos");
     WriteFile(made.c + "/AUTOEXEC.BAT", "@echo off\r\n");
@@ -108,13 +108,14 @@ Drive DriveOf(char letter) {
 
 void MapDrives() {
   const Tree& tree = TheTree();
-  for (char letter = 'A'; letter <= 'Z'; ++letter) unsetenv((std::string("KV_DRIVE_") + letter).c_str());
-  setenv("KV_DRIVE_D", tree.d.c_str(), 1);
-  setenv("KV_DRIVE_E", (tree.e + "///").c_str(), 1);
-  setenv("KV_DRIVE_F", (state.fSecond ? tree.f2 : tree.f1).c_str(), 1);
-  setenv("KV_DRIVE_M", tree.missing.c_str(), 1);
-  setenv("KV_DRIVE_G", "", 1);
-  if (state.cMapped) setenv("KV_DRIVE_C", tree.c.c_str(), 1);
+  ScratchDir& scratch = fuzz_support::Scratch();
+  ScratchDir::UnmapAllDrives();
+  scratch.MapDrive('D', tree.d);
+  scratch.MapDrive('E', tree.e + "///");
+  scratch.MapDrive('F', state.fSecond ? tree.f2 : tree.f1);
+  scratch.MapDrive('M', tree.missing);
+  scratch.MapDrive('G', "");
+  if (state.cMapped) scratch.MapDrive('C', tree.c);
 }
 
 std::string CurrentDirectory() {

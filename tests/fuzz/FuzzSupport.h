@@ -4,10 +4,11 @@
 #pragma once
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
+
+#include "support/ScratchDir.h"
 
 #define FUZZ_CHECK(condition)                                                                  \
   do {                                                                                         \
@@ -21,16 +22,16 @@ namespace fuzz_support {
   std::abort();
 }
 
-// A new directory under $TMPDIR (or /tmp), removed when the process exits normally.
-// Held on the heap so that it outlives the exit-time removal.
-inline const std::string& ScratchDirectory() {
-  static const std::string* directory = [] {
-    auto* made = new std::string((std::filesystem::temp_directory_path() / "kvfuzz-XXXXXX").string());
-    if (!mkdtemp(made->data())) Fail(__FILE__, __LINE__, "mkdtemp");
-    std::atexit([] { std::filesystem::remove_all(ScratchDirectory()); });
+// A scratch directory that lives as long as the process: it goes, with the
+// drives mapped through it, when the process exits normally. Held on the
+// heap so that it outlives the exit-time removal.
+inline ScratchDir& Scratch() {
+  static ScratchDir* const scratch = [] {
+    auto* made = new ScratchDir("kvfuzz");
+    std::atexit([] { delete &Scratch(); });
     return made;
   }();
-  return *directory;
+  return *scratch;
 }
 
 inline void WriteFile(const std::string& path, std::string_view bytes) {

@@ -24,11 +24,12 @@ struct Places {
 
 const Places& ThePlaces() {
   static const Places places = [] {
-    const std::string& base = fuzz_support::ScratchDirectory();
+    ScratchDir& scratch = fuzz_support::Scratch();
+    const std::string& base = scratch.Root();
     std::filesystem::create_directories(base + "/program");
     std::filesystem::create_directories(base + "/drive-f/KV");
-    for (char letter = 'A'; letter <= 'Z'; ++letter) unsetenv((std::string("KV_DRIVE_") + letter).c_str());
-    setenv("KV_DRIVE_F", (base + "/drive-f").c_str(), 1);
+    ScratchDir::UnmapAllDrives();
+    scratch.MapDrive('F', base + "/drive-f");
     return Places{base + "/program/kvusers", base + "/program/kvlink.dir", base + "/drive-f/KV/KVLINK.DIR"};
   }();
   return places;

@@ -29,12 +29,13 @@
 #include "screen/Keyboard.h"
 #include "screen/Video.h"
 #include "support/FreshMachine.h"
+#include "support/HeadlessScreen.h"
+#include "support/Keys.h"
 #include "userfile/UserFile.h"
 
 namespace {
 
 constexpr size_t ControlBytes = 1 + 3 * SerialBytes;
-constexpr uint16_t EnterKey = 0x1C0D, EscKey = 0x011B;
 
 // What the bytes hold, read here without the readers.
 struct FileFacts {
@@ -65,9 +66,9 @@ struct Places {
 
 const Places& ThePlaces() {
   static const Places places = [] {
-    const std::string& base = fuzz_support::ScratchDirectory();
+    const std::string& base = fuzz_support::Scratch().Root();
     std::filesystem::create_directories(base + "/disk");
-    for (char letter = 'A'; letter <= 'Z'; ++letter) unsetenv((std::string("KV_DRIVE_") + letter).c_str());
+    ScratchDir::UnmapAllDrives();
     return Places{base + "/KVUSERS.DAT", base + "/disk"};
   }();
   return places;
@@ -156,37 +157,29 @@ void CheckDisk(const FileFacts& file, uint8_t flags) {
   fuzz_support::WriteFile(places.diskDirectory + "/" + name, file.bytes);
   constexpr char Letters[] = "ABDEFGHIJKLMNOPQRSTUVWXYZ";  // not C:, the host paths' drive
   const char letter = Letters[(flags >> 2) % (sizeof Letters - 1)];
-  const std::string variable = std::string("KV_DRIVE_") + letter;
-  setenv(variable.c_str(), places.diskDirectory.c_str(), 1);
+  fuzz_support::Scratch().MapDrive(letter, places.diskDirectory);
 
-  StartFreshMachine();
+  StartMachine();
   DiskSerials disk{};
   int16_t result = -2;
-  RunWithKey(EnterKey, [&] { result = ReadDistributionDisk(flags & 2 ? letter - 'A' + 'a' : letter, &disk); });
+  RunWithKey(keys::Enter, [&] { result = ReadDistributionDisk(flags & 2 ? letter - 'A' + 'a' : letter, &disk); });
   FUZZ_CHECK(result == (FirstSerialThere(file) ? 0 : 1));
   if (result == 0) {
     FUZZ_CHECK(SameSerial(disk.first, file.SerialOf(0)));
     FUZZ_CHECK(disk.count == (pack ? file.count : 1));
   }
-  unsetenv(variable.c_str());
+  ScratchDir::UnmapDrive(letter);
   std::remove((places.diskDirectory + "/" + name).c_str());
-}
-
-std::string ScreenText(int row, int column, size_t length) {
-  const uint8_t* video = HostMemoryPointer(ColourSegment, 0, ScreenBytes);
-  std::string text;
-  for (size_t i = 0; i < length && column + i < 80; ++i) text += char(video[(row * 80 + column + i) * 2]);
-  return text;
 }
 
 // The status display lists every whole record whose serial number is not
 // 0, counted or not, up to 255; it shows the total and the first page.
 void CheckStatus(const FileFacts& file, const std::string& path) {
-  StartFreshMachine();
+  StartMachine();
   UserFilePath = path;
-  RunWithKey(EscKey, ShowStatus);
+  RunWithKey(keys::Esc, ShowStatus);
   if (!file.headValid) {
-    FUZZ_CHECK(ScreenText(2, 0, 80).find("Total Users") == std::string::npos);
+    FUZZ_CHECK(headless_screen::Text(2).find("Total Users") == std::string::npos);
     FUZZ_CHECK(!HeadlessBeeps().empty());  // the message's beep
     return;
   }
@@ -195,18 +188,19 @@ void CheckStatus(const FileFacts& file, const std::string& path) {
     if (SerialValue(file.SerialOf(i)) != 0) listed.push_back(i);
 
   const std::string total = "Total Users: " + std::to_string(listed.size());
-  FUZZ_CHECK(ScreenText(2, 39 - int(total.size()) / 2, total.size()) == total);
+  const int centre = 39 - int(total.size()) / 2;
+  FUZZ_CHECK(headless_screen::Text(2, centre, centre + int(total.size()) - 1) == total);
   for (size_t entry = 0; entry < listed.size() && entry < size_t(StatusPageEntries); ++entry) {
     const int row = 5 + int(entry) % StatusColumnEntries;
     const int left = entry < size_t(StatusColumnEntries) ? 2 : 43;
     char serial[16];
     std::snprintf(serial, sizeof serial, "%11ld", static_cast<long>(SerialValue(file.SerialOf(listed[entry]))));
-    FUZZ_CHECK(ScreenText(row, left, 11) == serial);
+    FUZZ_CHECK(headless_screen::Text(row, left, left + 10) == serial);
     const char* id = file.Record(listed[entry]);
     std::string shown(id, strnlen(id, UserIdBytes));
     if (shown.empty()) shown = "Inactive";
     shown.resize(std::max<size_t>(shown.size(), 15), ' ');
-    FUZZ_CHECK(ScreenText(row, left + 14, shown.size()) == shown);
+    FUZZ_CHECK(headless_screen::Text(row, left + 14, left + 13 + int(shown.size())) == shown);
   }
 }
 

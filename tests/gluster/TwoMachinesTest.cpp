@@ -25,6 +25,8 @@
 #include "support/StationProcess.h"
 
 using namespace admin_fixture;
+using namespace headless_screen;
+using namespace keys;
 using gluster::FileOn;
 using station::RunStation;
 
@@ -166,7 +168,7 @@ TEST_F(AdminOnMachineTwo, StatusShowsTheOtherMachinesChanges) {
   std::function<void(size_t)> next = [&](size_t i) {
     if (i == std::size(steps)) return HeadlessScript({headless::Key(Esc)});
     Then([&, i] { Station(steps[i].station); });
-    WaitUntil([&, i] { return TrimmedRow(steps[i].row) == steps[i].shown; }, RereadDeadlineTicks,
+    WaitUntil([&, i] { return TrimmedText(steps[i].row) == steps[i].shown; }, RereadDeadlineTicks,
               [&, i](bool met) {
                 seen.push_back(met);
                 next(i + 1);
@@ -186,7 +188,7 @@ TEST_F(AdminOnMachineTwo, AddSeesSeatsAddedOnTheOtherMachine) {
   Station({"add", OtherSide(), "1001"});
   WriteDiskFile('A', "KVLANPAK.DAT", 1000, 3);
   ShowTitleScreen();
-  Type({LetterA, Enter});
+  Type({Typed('a'), Enter});
   AnswerMessage();
   AnswerMessage();
   AddUsers();

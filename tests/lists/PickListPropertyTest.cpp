@@ -13,10 +13,16 @@
 #include <vector>
 
 #include "lists/PickList.h"
-#include "menus/HeadlessScreen.h"
 #include "platform/headless/Headless.h"
+#include "screen/DosServices.h"
+#include "screen/Keyboard.h"
+#include "screen/Video.h"
+#include "support/FreshMachine.h"
+#include "support/HeadlessScreen.h"
+#include "support/Keys.h"
 
 using namespace headless_screen;
+using namespace keys;
 
 namespace {
 

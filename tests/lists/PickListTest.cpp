@@ -9,17 +9,19 @@
 
 #include "lists/KeyTables.h"
 #include "lists/PickList.h"
-#include "menus/HeadlessScreen.h"
 #include "platform/headless/Headless.h"
+#include "screen/DosServices.h"
+#include "screen/Keyboard.h"
+#include "screen/Video.h"
+#include "support/FreshMachine.h"
+#include "support/HeadlessScreen.h"
+#include "support/Keys.h"
 
 using namespace headless_screen;
+using namespace keys;
 using headless::Do;
 
 namespace {
-
-// BIOS-form keys as the keyboard delivers them.
-constexpr uint16_t Up = 0x4800, PgUp = 0x4900, PgDn = 0x5100, Home = 0x4700, End = 0x4F00;
-constexpr uint16_t Backspace = 0x0E08, Space = 0x3920, Alt1 = 0x7800;
 
 const std::string Line(1, '\xC4');
 
@@ -327,7 +329,7 @@ TEST_F(PickListTest, IncomingIndexOutOfRangeStartsAtTheFirstItem) {
 TEST_F(PickListTest, EscLeavesIndexAndCallerStateAsTheyWere) {
   Items items = Numbered(20);
   int16_t index = 2;
-  EXPECT_EQ(Pick(items, index, {Key(PgDn), Key(Alt1), Key(Esc)}), 1);
+  EXPECT_EQ(Pick(items, index, {Key(PgDn), Key(AltDigit1), Key(Esc)}), 1);
   EXPECT_EQ(index, 2);
   ExpectCallerStateBack();
 }
@@ -337,7 +339,7 @@ TEST_F(PickListTest, AltDigitStartsPointingAndBackspaceRetracesIt) {
   Box box{5, 1, 9, 8};
   int16_t index = 2;
   EXPECT_EQ(Pick(items, index,
-                 {Key(Alt1), Do([&] {
+                 {Key(AltDigit1), Do([&] {
                     ExpectPointingBar(box, 6, 1);
                     EXPECT_EQ(AttrText(8, 1, 8), "RRRRRRRR");
                   }),
@@ -357,7 +359,7 @@ TEST_F(PickListTest, AltDigitFallsBackToItsShiftedCharacterOnce) {
   Box box{5, 1, 9, 9};
   int16_t index = 0;
   EXPECT_EQ(Pick(items, index,
-                 {Key(Alt1), Do([&] { ExpectPointingBar(box, 7, 1); }),
+                 {Key(AltDigit1), Do([&] { ExpectPointingBar(box, 7, 1); }),
                   Char('1'), Do([&] {
                     EXPECT_EQ(Beeps(), 1u) << "a plain 1 is not retried as !";
                     ExpectPointingBar(box, 7, 1);
@@ -372,12 +374,12 @@ TEST_F(PickListTest, PointingEndsWhenItsFirstCharacterFailsOrIsTakenBack) {
   Box box{5, 1, 9, 8};
   int16_t index = 0;
   EXPECT_EQ(Pick(items, index,
-                 {Key(Alt1), Do([&] { ExpectPointingBar(box, 6, 1); }) /* the bar stays on 120 */,
+                 {Key(AltDigit1), Do([&] { ExpectPointingBar(box, 6, 1); }) /* the bar stays on 120 */,
                   Key(0x3200) /* Alt+M */, Do([&] {
                     EXPECT_EQ(Beeps(), 1u);
                     ExpectBar(box, 6);
                   }),
-                  Key(Alt1), Key(Backspace), Do([&] { ExpectBar(box, 6); }),
+                  Key(AltDigit1), Key(Backspace), Do([&] { ExpectBar(box, 6); }),
                   Char('2'), Do([&] { ExpectBar(box, 7); }) /* a first-letter search again */, Key(Enter)}),
             0);
   EXPECT_EQ(index, 1);
@@ -388,8 +390,8 @@ TEST_F(PickListTest, MovementKeyEndsPointing) {
   Box box{5, 1, 9, 8};
   int16_t index = 0;
   EXPECT_EQ(Pick(items, index,
-                 {Key(Alt1), Char('2'), Key(Down), Do([&] { ExpectBar(box, 7); }) /* 125, 120, then down */,
-                  Key(Alt1), Key(Home), Do([&] { ExpectBar(box, 6); }) /* pointing colours gone, bar stayed */,
+                 {Key(AltDigit1), Char('2'), Key(Down), Do([&] { ExpectBar(box, 7); }) /* 125, 120, then down */,
+                  Key(AltDigit1), Key(Home), Do([&] { ExpectBar(box, 6); }) /* pointing colours gone, bar stayed */,
                   Key(Backspace), Key(Enter)}),
             0);
   EXPECT_EQ(index, 0);
@@ -551,7 +553,7 @@ TEST_F(PickListTest, NoMemoryForPointingClosesTheList) {
   int16_t index = 1;
   HeadlessFailAllocations(1);
   EXPECT_EQ(Pick(items, index,
-                 {Key(Alt1), Do([&] {
+                 {Key(AltDigit1), Do([&] {
                     EXPECT_EQ(Text(24, 0, 48), "Insufficient memory for incremental menu pointing");
                     EXPECT_EQ(Text(5, 1, 1), "\xDA") << "the list is still shown";
                   }),

@@ -4,10 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "menus/HeadlessScreen.h"
 #include "menus/MenuBar.h"
+#include "platform/headless/Headless.h"
+#include "screen/DosServices.h"
+#include "screen/Keyboard.h"
+#include "screen/Video.h"
+#include "support/FreshMachine.h"
+#include "support/HeadlessScreen.h"
+#include "support/Keys.h"
 
 using namespace headless_screen;
+using namespace keys;
 
 namespace {
 
@@ -88,15 +95,15 @@ TEST_F(MenuBarTest, FirstCallShowsTheItemsWithAddHighlightedAndEnterChoosesIt) {
 
 TEST_F(MenuBarTest, ArrowsHomeAndEndMoveTheHighlightRoundTheEnds) {
   int16_t choice = 0;
-  HeadlessScript({Key(0x4B00), ExpectMenu(4),  // Left on Add
-                  Key(0x4D00), ExpectMenu(0),  // Right on Exit
-                  Key(0x4D00), ExpectMenu(1), Key(0x4D00), ExpectMenu(2),
-                  Key(0x4B00), ExpectMenu(1),
-                  Key(0x4F00), ExpectMenu(4),  // End
-                  Key(0x4F00), ExpectMenu(4),
-                  Key(0x4700), ExpectMenu(0),  // Home
-                  Key(0x4700), ExpectMenu(0),
-                  Key(0x4F00), Key(Enter)});
+  HeadlessScript({Key(Left), ExpectMenu(4),  // Left on Add
+                  Key(Right), ExpectMenu(0),  // Right on Exit
+                  Key(Right), ExpectMenu(1), Key(Right), ExpectMenu(2),
+                  Key(Left), ExpectMenu(1),
+                  Key(End), ExpectMenu(4),  // End
+                  Key(End), ExpectMenu(4),
+                  Key(Home), ExpectMenu(0),  // Home
+                  Key(Home), ExpectMenu(0),
+                  Key(End), Key(Enter)});
   RunMainMenu(choice);
   EXPECT_EQ(choice, 4);
   ExpectChosen("Exit");
@@ -149,7 +156,7 @@ TEST_F(MenuBarTest, RefusedKeysBeepAndChangeNothing) {
 TEST_F(MenuBarTest, F1ShowsHelpAndTheMenuWaitsOn) {
   int16_t choice = 1;
   HeadlessScript({Key(F1), headless::Do([] { EXPECT_EQ(Text(0, 25, 52), "User Management Menu Options"); }),
-                  Key(Esc), ExpectMenu(1), Key(0x4D00), ExpectMenu(2), Key(Enter)});
+                  Key(Esc), ExpectMenu(1), Key(Right), ExpectMenu(2), Key(Enter)});
   RunMainMenu(choice);
   EXPECT_EQ(choice, 2);
   EXPECT_TRUE(HeadlessBeeps().empty());
@@ -177,8 +184,8 @@ TEST_F(MenuBarTest, AOneItemMenuStaysOnItsItem) {
   });
   for (HeadlessEvent last : {Char('q'), Key(Enter)}) {
     int16_t choice = 0;
-    HeadlessScript({Key(0x4B00), expectQuitHighlighted, Key(0x4D00), expectQuitHighlighted,
-                    Key(0x4700), expectQuitHighlighted, Key(0x4F00), expectQuitHighlighted, last});
+    HeadlessScript({Key(Left), expectQuitHighlighted, Key(Right), expectQuitHighlighted,
+                    Key(Home), expectQuitHighlighted, Key(End), expectQuitHighlighted, last});
     EXPECT_EQ(MenuBar(items, descriptions, choice), 0);
     EXPECT_EQ(choice, 0);
     EXPECT_EQ(Text(1, 2, 6), "Quit ");

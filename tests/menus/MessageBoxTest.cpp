@@ -5,13 +5,20 @@
 #include <vector>
 
 #include "admin/HelpScreen.h"
-#include "menus/HeadlessScreen.h"
 #include "menus/MessageBox.h"
 #include "menus/ProgramExit.h"
 #include "platform/core/Bios.h"
+#include "platform/headless/Headless.h"
+#include "screen/DosServices.h"
 #include "screen/KeyCodes.h"
+#include "screen/Keyboard.h"
+#include "screen/Video.h"
+#include "support/FreshMachine.h"
+#include "support/HeadlessScreen.h"
+#include "support/Keys.h"
 
 using namespace headless_screen;
+using namespace keys;
 
 namespace {
 

@@ -2,19 +2,14 @@
 // drives unmapped, drive C current, and a critical-error handler that counts.
 #pragma once
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <csignal>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <string>
 
 #include "platform/core/Dos.h"
 #include "platform/files/DosFiles.h"
 #include "platform/files/DosPaths.h"
+#include "support/ScratchDir.h"
 
 class DosFilesFixture : public ::testing::Test {
  protected:
@@ -25,16 +20,9 @@ class DosFilesFixture : public ::testing::Test {
     frame.ax = 3;  // fail
   }
 
-  static void UnmapDrives() {
-    for (char letter = 'A'; letter <= 'Z'; ++letter) unsetenv(("KV_DRIVE_" + std::string(1, letter)).c_str());
-  }
-
   void SetUp() override {
-    char pattern[] = "/tmp/kvfiles-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
     savedCwd = std::filesystem::current_path();
-    UnmapDrives();
+    ScratchDir::UnmapAllDrives();
     HostResetDrives();
     savedVector = DosGetVector(CriticalErrorInterrupt);
     DosSetVector(CriticalErrorInterrupt, CountCriticalError);
@@ -44,24 +32,16 @@ class DosFilesFixture : public ::testing::Test {
   void TearDown() override {
     DosSetVector(CriticalErrorInterrupt, savedVector);
     std::filesystem::current_path(savedCwd);
-    UnmapDrives();
+    ScratchDir::UnmapAllDrives();
     HostResetDrives();
-    std::filesystem::remove_all(dir);
   }
 
   // Writes a file below the temporary directory (making its directories).
-  std::string Make(const std::string& relative, const std::string& content = "") {
-    std::filesystem::path path = std::filesystem::path(dir) / relative;
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << content;
-    return path.string();
+  std::string Make(const std::string& relative, const std::string& content = "") const {
+    return scratch.Make(relative, content);
   }
-
-  std::string Path(const std::string& relative) const { return dir + "/" + relative; }
-
-  static void MapDrive(char letter, const std::string& hostDir) {
-    setenv(("KV_DRIVE_" + std::string(1, letter)).c_str(), hostDir.c_str(), 1);
-  }
+  std::string Path(const std::string& relative) const { return scratch.Path(relative); }
+  void MapDrive(char letter, const std::string& hostDir) { scratch.MapDrive(letter, hostDir); }
 
   // Reads a whole open handle from where it stands.
   static std::string ReadRest(int16_t handle) {
@@ -72,17 +52,8 @@ class DosFilesFixture : public ::testing::Test {
     return text;
   }
 
-  std::string dir;
+  ScratchDir scratch{"kvfiles"};
+  const std::string dir = scratch.Root();
   std::filesystem::path savedCwd;
   InterruptVector savedVector = nullptr;
 };
-
-// Runs body in a child process and answers its exit status (255 when it
-// did not exit normally). The body never returns into the test framework.
-inline int RunInChild(const std::function<int()>& body) {
-  pid_t pid = fork();
-  if (pid == 0) _exit(body());
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 255;
-}

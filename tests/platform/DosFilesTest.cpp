@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/DosFilesFixture.h"
+#include "support/ChildProcess.h"
 #include "support/Watchdog.h"
 
 namespace {
@@ -233,41 +234,41 @@ bool PrivateMountNamespace() {
 // A read-only medium and a full one, made as tmpfs mounts in a mount
 // namespace of a child process.
 TEST_F(DosFiles, MediumErrors) {
-  enum : int { Passed = 0, Skipped = 77 };
   std::string mountPoint = Path("medium");
   std::filesystem::create_directories(mountPoint);
-  int status = RunInChild([&]() -> int {
+  const child_process::ChildOutcome outcome = child_process::RunInChild([&]() -> std::string {
+    const std::string noNamespace = "no mount namespace here";
     if (!PrivateMountNamespace() || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
         mount("kvtest", mountPoint.c_str(), "tmpfs", 0, "size=16k") != 0)
-      return Skipped;
+      return noNamespace;
     std::ofstream(mountPoint + "/FULL") << "";
     std::ofstream(mountPoint + "/RO") << "data";
-    int failures = 0;
-    auto check = [&](bool ok) { failures += ok ? 0 : 1; };
 
     // Disk full: a short transfer, then DosDiskFull.
     int16_t handle;
-    check(DosOpen((mountPoint + "/FULL").c_str(), OpenReadWrite | ShareDenyWrite, &handle) == DosOk);
+    EXPECT_EQ(DosOpen((mountPoint + "/FULL").c_str(), OpenReadWrite | ShareDenyWrite, &handle), DosOk);
     std::vector<char> block(60000, 'x');
     uint16_t done = 0;
-    check(DosWrite(handle, block.data(), uint16_t(block.size()), &done) == DosOk && done > 0 && done < block.size());
-    check(DosWrite(handle, block.data(), 100, &done) == DosDiskFull && done == 0);
-    check(DosClose(handle) == DosOk);
-    check(criticalErrors == 0);
+    EXPECT_EQ(DosWrite(handle, block.data(), uint16_t(block.size()), &done), DosOk);
+    EXPECT_TRUE(done > 0 && done < block.size()) << done;
+    EXPECT_EQ(DosWrite(handle, block.data(), 100, &done), DosDiskFull);
+    EXPECT_EQ(done, 0u);
+    EXPECT_EQ(DosClose(handle), DosOk);
+    EXPECT_EQ(criticalErrors, 0);
 
     // Read-only: opening for writing is a critical error; reading still works,
     // deciding its sharing without a writable descriptor.
-    if (mount(nullptr, mountPoint.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) return Skipped;
-    check(DosOpen((mountPoint + "/RO").c_str(), OpenReadWrite | ShareDenyWrite, &handle) == DosFailOnInt24);
-    check(criticalErrors == 1);
-    check(DosOpen((mountPoint + "/RO").c_str(), OpenRead | ShareDenyWrite, &handle) == DosOk);
-    check(ReadRest(handle) == "data");
-    check(DosClose(handle) == DosOk);
-    check(criticalErrors == 1);
-    return failures;
+    if (mount(nullptr, mountPoint.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) return noNamespace;
+    EXPECT_EQ(DosOpen((mountPoint + "/RO").c_str(), OpenReadWrite | ShareDenyWrite, &handle), DosFailOnInt24);
+    EXPECT_EQ(criticalErrors, 1);
+    EXPECT_EQ(DosOpen((mountPoint + "/RO").c_str(), OpenRead | ShareDenyWrite, &handle), DosOk);
+    EXPECT_EQ(ReadRest(handle), "data");
+    EXPECT_EQ(DosClose(handle), DosOk);
+    EXPECT_EQ(criticalErrors, 1);
+    return "";
   });
-  if (status == Skipped) GTEST_SKIP() << "no mount namespace here";
-  EXPECT_EQ(status, Passed) << "checks failed in the child";
+  if (!outcome.skipReason.empty()) GTEST_SKIP() << outcome.skipReason;
+  EXPECT_TRUE(outcome.passed) << outcome.trouble;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/core/Heap.h"
 #include "platform/core/Memory.h"
 #include "platform/headless/Headless.h"
+#include "support/Keys.h"
 
 TEST(MemoryMap, OnlyFittedAdaptersAreMapped) {
   MachineConfig mono;
@@ -43,7 +44,7 @@ TEST(MemoryMap, MultitaskerSuppliesItsOwnScreen) {
 
 TEST(HeadlessScript, ConsoleInputSplitsExtendedKeys) {
   HeadlessStart();
-  HeadlessScript({headless::Key(0x1E61), headless::Key(0x3B00), headless::Key(0x011B)});
+  HeadlessScript({headless::Key(keys::Typed('a')), headless::Key(keys::F1), headless::Key(keys::Esc)});
   EXPECT_EQ(DosConsoleInput(), 'a');
   EXPECT_EQ(DosConsoleInput(), 0);
   EXPECT_EQ(DosConsoleInput(), 0x3B);
@@ -54,7 +55,7 @@ TEST(HeadlessScript, ConsoleInputSplitsExtendedKeys) {
 TEST(HeadlessScript, TicksHoldKeysBackUntilTheProgramHasWaited) {
   HeadlessStart();
   int ran = 0;
-  HeadlessScript({headless::Ticks(2), headless::Do([&] { ++ran; }), headless::Key(0x1C0D)});
+  HeadlessScript({headless::Ticks(2), headless::Do([&] { ++ran; }), headless::Key(keys::Enter)});
   EXPECT_FALSE(BiosKeyAvailable());
   DosIdle();
   EXPECT_FALSE(BiosKeyAvailable());
@@ -62,7 +63,7 @@ TEST(HeadlessScript, TicksHoldKeysBackUntilTheProgramHasWaited) {
   EXPECT_EQ(ran, 0);
   EXPECT_TRUE(BiosKeyAvailable());
   EXPECT_EQ(ran, 1);
-  EXPECT_EQ(BiosReadKey(), 0x1C0D);
+  EXPECT_EQ(BiosReadKey(), keys::Enter);
   EXPECT_EQ(HeadlessWaits(), 2u);
   EXPECT_THROW(DosIdle(), HeadlessStuck);
 }
@@ -85,7 +86,7 @@ TEST(BiosKeyBuffer, HoldsFifteenKeysInOrderAndDropsEachFurtherOneWithABeep) {
   EXPECT_FALSE(HostKeyWaiting());
   EXPECT_EQ(HostTakeKey(), 0);
   HeadlessStart();
-  HostKeyArrived(0x011B);
+  HostKeyArrived(keys::Esc);
   HeadlessStart();
   EXPECT_FALSE(HostKeyWaiting()) << "a new machine starts with an empty buffer";
 }
@@ -93,7 +94,7 @@ TEST(BiosKeyBuffer, HoldsFifteenKeysInOrderAndDropsEachFurtherOneWithABeep) {
 TEST(BiosKeyBuffer, ScriptedKeysTypedWhileTheProgramWaitsFillIt) {
   HeadlessStart();
   HeadlessScript(NumberedKeys(20));
-  HeadlessScript({headless::Key(0x011B)});
+  HeadlessScript({headless::Key(keys::Esc)});
   DosIdle();  // all 21 are typed during this wait: 6 find no room
   EXPECT_EQ(HeadlessBeeps().size(), 6u);
   for (int i = 0; i < 15; ++i) EXPECT_EQ(BiosReadKey(), 0x1E00 + i);
@@ -115,8 +116,8 @@ TEST(HeadlessScript, BreakEmptiesTheBufferCallsTheVectorAndQueuesNothing) {
   EXPECT_FALSE(BiosKeyAvailable());
   EXPECT_EQ(breaks, 1);
   // As on the PC, what was typed ahead of Ctrl-Break goes with it.
-  HostKeyArrived(0x1E61);
-  HostKeyArrived(0x3B00);
+  HostKeyArrived(keys::Typed('a'));
+  HostKeyArrived(keys::F1);
   HostCtrlBreak();
   EXPECT_EQ(breaks, 2);
   EXPECT_FALSE(BiosKeyAvailable());

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "support/PtyTerminal.h"
+#include "support/ScratchDir.h"
 
 namespace {
 
@@ -173,9 +174,8 @@ TEST(TerminalEndToEnd, AFlushSendsOnlyWhatChanged) {
 TEST(TerminalEndToEnd, EachFlushGoesToTheTerminalInOneWrite) {
   const std::string strace = "/usr/bin/strace";
   if (access(strace.c_str(), X_OK) != 0) GTEST_SKIP() << "strace is not installed";
-  char directory[] = "/tmp/kv-writes-XXXXXX";
-  ASSERT_NE(mkdtemp(directory), nullptr);
-  const std::string trace = std::string(directory) + "/trace";
+  const ScratchDir directory("kv-writes");
+  const std::string trace = directory.Path("trace");
   PtyOptions options = Options();
   options.args = {strace, "-qq", "-e", "trace=write", "-e", "signal=none", "-o", trace, "--", Fixture};
   PtyTerminal term(options);
@@ -191,7 +191,6 @@ TEST(TerminalEndToEnd, EachFlushGoesToTheTerminalInOneWrite) {
   std::ifstream lines(trace);
   int writes = 0;
   for (std::string line; std::getline(lines, line);) writes += line.rfind("write(1,", 0) == 0;
-  std::filesystem::remove_all(directory);
   // Besides the flushes: the cursor query at the start and the screen given back at the end.
   EXPECT_EQ(writes, term.Flushes() + 2);
   EXPECT_GE(term.Flushes(), 3);
@@ -252,9 +251,9 @@ TEST(TerminalEndToEnd, SmallTerminalShowsANoticeAndTheScreenComesBack) {
 
 TEST(TerminalEndToEnd, TheSizeNoticeSaysHowToGetThereWrappedToTheWidth) {
   // A directory where a program named resize exists (the notice only names it).
-  char tools[] = "/tmp/kv-resize-XXXXXX";
-  ASSERT_NE(mkdtemp(tools), nullptr);
-  std::string resize = std::string(tools) + "/resize";
+  const ScratchDir toolsDir("kv-resize");
+  const std::string tools = toolsDir.Root();
+  std::string resize = toolsDir.Path("resize");
   FILE* script = std::fopen(resize.c_str(), "w");
   ASSERT_NE(script, nullptr);
   std::fputs("#!/bin/sh\nexit 1\n", script);
@@ -286,7 +285,6 @@ TEST(TerminalEndToEnd, TheSizeNoticeSaysHowToGetThereWrappedToTheWidth) {
     rows.push_back("");
     EXPECT_TRUE(term.WaitForRows(rows));
   }
-  std::filesystem::remove_all(tools);
 }
 
 TEST(TerminalEndToEnd, CtrlZGivesTheTerminalBackAndRedrawsOnReturn) {
@@ -412,9 +410,9 @@ TEST(TerminalEndToEnd, UnusableTerminalIsRefusedWithOneLineAndNothingChanged) {
   EXPECT_EQ(term.Output(), "terminal_fixture: the terminal type \"dumb\" cannot show a full screen\r\n");
 
   // A printing terminal, from a terminal database of the test's own.
-  char database[] = "/tmp/kv-terminfo-XXXXXX";
-  ASSERT_NE(mkdtemp(database), nullptr);
-  std::string source = std::string(database) + "/paper.src";
+  const ScratchDir databaseDir("kv-terminfo");
+  const std::string database = databaseDir.Root();
+  std::string source = databaseDir.Path("paper.src");
   FILE* entry = std::fopen(source.c_str(), "w");
   ASSERT_NE(entry, nullptr);
   std::fputs("kvpaper|a printing terminal,\n\thc, cols#80, bel=^G, cr=\\r,\n", entry);
@@ -426,7 +424,6 @@ TEST(TerminalEndToEnd, UnusableTerminalIsRefusedWithOneLineAndNothingChanged) {
   ASSERT_TRUE(printing.WaitForExit(&status));
   EXPECT_TRUE(ExitedWith(status, 1));
   EXPECT_EQ(printing.Output(), "terminal_fixture: the terminal type \"kvpaper\" cannot show a full screen\r\n");
-  std::filesystem::remove_all(database);
 
   FILE* pipe = popen((Fixture + " </dev/null 2>&1").c_str(), "r");
   ASSERT_NE(pipe, nullptr);

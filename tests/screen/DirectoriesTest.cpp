@@ -1,36 +1,35 @@
 // Drive and directory services over real directories mapped as drives.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
 
-#include "ScreenMachine.h"
 #include "platform/files/DosPaths.h"
 #include "screen/DosServices.h"
+#include "support/FreshMachine.h"
+#include "support/HeadlessScreen.h"
+#include "support/ScratchDir.h"
+
+using namespace headless_screen;
 
 namespace {
 
 class Directories : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/kvscreen-dirs-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root = pattern;
-    std::filesystem::create_directories(root / "d" / "one" / "Two");
-    std::filesystem::create_directories(root / "e" / "data");
-    setenv("KV_DRIVE_D", (root / "d").c_str(), 1);
-    setenv("KV_DRIVE_E", (root / "e").c_str(), 1);
-    StartScreen();
+    std::filesystem::create_directories(scratch.Path("d/one/Two"));
+    std::filesystem::create_directories(scratch.Path("e/data"));
+    scratch.MapDrive('D', scratch.Path("d"));
+    scratch.MapDrive('E', scratch.Path("e"));
+    StartMachine();
     HostResetDrives();  // drive C, every drive at its root
   }
 
   void TearDown() override {
     RestoreDirs();
-    unsetenv("KV_DRIVE_D");
-    unsetenv("KV_DRIVE_E");
+    ScratchDir::UnmapDrive('D');
+    ScratchDir::UnmapDrive('E');
     HostResetDrives();
-    std::filesystem::remove_all(root);
   }
 
   static std::string CurrentDir() {
@@ -39,7 +38,7 @@ class Directories : public ::testing::Test {
     return buffer;
   }
 
-  std::filesystem::path root;
+  ScratchDir scratch{"kvscreen-dirs"};
 };
 
 TEST_F(Directories, SetDriveSucceedsOnlyWhenTheDriveReadsBack) {

@@ -3,20 +3,23 @@
 
 #include <vector>
 
-#include "ScreenMachine.h"
 #include "platform/core/Backend.h"
 #include "platform/core/Dos.h"
 #include "platform/headless/Headless.h"
 #include "platform/core/Ports.h"
 #include "screen/DosServices.h"
 #include "screen/Keyboard.h"
+#include "support/FreshMachine.h"
+#include "support/HeadlessScreen.h"
+
+using namespace headless_screen;
 
 namespace {
 
 class DosServices : public ::testing::Test {
  protected:
   void SetUp() override {
-    StartScreen();
+    StartMachine();
     ExitHook = nullptr;
     SavedBreakVector = nullptr;
   }

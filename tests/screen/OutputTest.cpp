@@ -3,11 +3,14 @@
 
 #include <string>
 
-#include "ScreenMachine.h"
 #include "platform/core/Backend.h"
 #include "screen/KeyCodes.h"
 #include "screen/Text.h"
 #include "screen/Video.h"
+#include "support/FreshMachine.h"
+#include "support/HeadlessScreen.h"
+
+using namespace headless_screen;
 
 namespace {
 
@@ -16,7 +19,7 @@ constexpr uint16_t Filler = 0x1E78;  // 'x', yellow on blue
 class Output : public ::testing::Test {
  protected:
   void SetUp() override {
-    StartScreen();
+    StartMachine();
     FillRows(0, 24, Filler);
   }
 
@@ -34,9 +37,9 @@ TEST_F(Output, PutCharWritesTheLowByteInTextAttrAndWrapsToTheTopLeft) {
   SetTextAttr(0x4F00);
   SetCursor(24, 79);
   EXPECT_EQ(PutChar(0x01C4), 0x01C4);
-  EXPECT_EQ(CellAt(24, 79), 0x4FC4);
+  EXPECT_EQ(Cell(24, 79), 0x4FC4);
   ExpectPosition(0, 0);
-  EXPECT_EQ(CellAt(0, 0), Filler);  // nothing scrolled
+  EXPECT_EQ(Cell(0, 0), Filler);  // nothing scrolled
 
   SetCursor(3, 79);
   PutChar('a');
@@ -85,8 +88,8 @@ TEST_F(Output, ClearCodesBlankTheirRowsInNormalAttr) {
     ScreenControl(c.code);
     for (int row = 0; row <= 24; ++row) {
       bool blank = row >= c.top && row <= c.bottom;
-      EXPECT_EQ(CellAt(row, 0), blank ? 0x0720 : Filler) << "row " << row;
-      EXPECT_EQ(CellAt(row, 79), blank ? 0x0720 : Filler) << "row " << row;
+      EXPECT_EQ(Cell(row, 0), blank ? 0x0720 : Filler) << "row " << row;
+      EXPECT_EQ(Cell(row, 79), blank ? 0x0720 : Filler) << "row " << row;
     }
     EXPECT_EQ(TextAttr, c.resetsAttr ? 0x0700 : 0x1F00);
   }
@@ -96,14 +99,14 @@ TEST_F(Output, ClearLineBlanksFromThePositionToTheEndOfTheRow) {
   SetTextAttr(0x1F00);
   SetCursor(24, 0);
   ScreenControl(0xFFFF);
-  EXPECT_EQ(RowChars(24), std::string(80, ' '));
-  EXPECT_EQ(AttrAt(24, 0), 0x07);
-  EXPECT_EQ(CellAt(23, 79), Filler);
+  EXPECT_EQ(Text(24), std::string(80, ' '));
+  EXPECT_EQ(Attr(24, 0), 0x07);
+  EXPECT_EQ(Cell(23, 79), Filler);
 
   SetCursor(3, 70);
   ScreenControl(0xFFFF);
-  EXPECT_EQ(RowChars(3, 69, 79), "x          ");
-  EXPECT_EQ(CellAt(4, 0), Filler);
+  EXPECT_EQ(Text(3, 69, 79), "x          ");
+  EXPECT_EQ(Cell(4, 0), Filler);
   ExpectPosition(3, 70);
   EXPECT_EQ(TextAttr, 0x1F00);
 }
@@ -112,7 +115,7 @@ TEST_F(Output, BackspaceLeavesABlankInTheCurrentAttributeOnTheRowAbove) {
   SetTextAttr(0x2A00);
   SetCursor(5, 0);
   EXPECT_EQ(ScreenControl(8), 8);
-  EXPECT_EQ(CellAt(4, 79), 0x2A20);
+  EXPECT_EQ(Cell(4, 79), 0x2A20);
   ExpectPosition(4, 79);
 }
 
@@ -121,8 +124,8 @@ TEST_F(Output, OtherCodesAreWrittenAsCharacters) {
   SetCursor(2, 2);
   EXPECT_EQ(ScreenControl('A'), 'A');
   EXPECT_EQ(ScreenControl(0x4700), 0x4700);  // Home is no control code: its low byte, 0, is written
-  EXPECT_EQ(CellAt(2, 2), 0x0F41);
-  EXPECT_EQ(CellAt(2, 3), 0x0F00);
+  EXPECT_EQ(Cell(2, 2), 0x0F41);
+  EXPECT_EQ(Cell(2, 3), 0x0F00);
   ExpectPosition(2, 4);
 }
 
@@ -135,8 +138,8 @@ TEST_F(Output, ScreenOffSilencesCursorControlAndCharacters) {
   EXPECT_EQ(ScreenControl(KeyLeft), KeyLeft);
   ScreenOff = 0;
   ExpectPosition(7, 7);
-  EXPECT_EQ(CellAt(7, 7), Filler);
-  EXPECT_EQ(CellAt(0, 0), Filler);
+  EXPECT_EQ(Cell(7, 7), Filler);
+  EXPECT_EQ(Cell(0, 0), Filler);
 }
 
 TEST_F(Output, PutCenteredStartsHalfTheLengthLeftOfTheCentre) {
@@ -148,7 +151,7 @@ TEST_F(Output, PutCenteredStartsHalfTheLengthLeftOfTheCentre) {
   for (const Case& c : cases) {
     FillRows(1, 1, Filler);
     PutCentered(1, 39, "%s", c.text.c_str());
-    EXPECT_EQ(RowChars(1, c.column - 1, int(c.column + c.text.size())), "x" + c.text + "x") << c.text;
+    EXPECT_EQ(Text(1, c.column - 1, int(c.column + c.text.size())), "x" + c.text + "x") << c.text;
   }
 }
 
@@ -157,31 +160,31 @@ TEST_F(Output, FormattedTextIsCutToItsBuffer) {
   SetCursor(0, 0);
   ScreenPrintf("%s", longText.c_str());
   ExpectPosition(1, 19);  // 99 characters
-  EXPECT_EQ(CharAt(1, 18), 'L');
-  EXPECT_EQ(CellAt(1, 19), Filler);
+  EXPECT_EQ(Character(1, 18), 'L');
+  EXPECT_EQ(Cell(1, 19), Filler);
 
   FillRows(0, 24, Filler);
   PutCentered(5, 40, "%s", longText.c_str());  // 81 characters from column 0
-  EXPECT_EQ(RowChars(5), std::string(80, 'L'));
-  EXPECT_EQ(RowChars(6, 0, 1), "Lx");
+  EXPECT_EQ(Text(5), std::string(80, 'L'));
+  EXPECT_EQ(Text(6, 0, 1), "Lx");
 }
 
 TEST_F(Output, ScreenPrintfFollowsTheStandardConversions) {
   SetCursor(9, 0);
   ScreenPrintf("%-4s|%05d|%x|%ld|%c|%3d", "ab", 42, 0xBEEF, long(123456789), 'z', 7);
-  EXPECT_EQ(RowChars(9, 0, 30), "ab  |00042|beef|123456789|z|  7");
+  EXPECT_EQ(Text(9, 0, 30), "ab  |00042|beef|123456789|z|  7");
 }
 
 TEST_F(Output, PutTextWritesEveryByteUnchanged) {
   SetTextAttr(0x3100);
   PutText(3, 5, "50%d \x01\x1b\xff");
-  EXPECT_EQ(RowChars(3, 5, 12), "50%d \x01\x1b\xff");
-  EXPECT_EQ(AttrAt(3, 12), 0x31);
+  EXPECT_EQ(Text(3, 5, 12), "50%d \x01\x1b\xff");
+  EXPECT_EQ(Attr(3, 12), 0x31);
   ExpectPosition(3, 13);
 
   ShowPrompt("Select user");
-  EXPECT_EQ(RowChars(2, 1, 13), "xSelect userx");
-  EXPECT_EQ(AttrAt(2, 2), 0x07);
+  EXPECT_EQ(Text(2, 1, 13), "xSelect userx");
+  EXPECT_EQ(Attr(2, 2), 0x07);
 }
 
 TEST_F(Output, HideCursorParksBelowTheScreen) {

@@ -4,8 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "ScreenMachine.h"
 #include "screen/Video.h"
+#include "support/FreshMachine.h"
+#include "support/HeadlessScreen.h"
+
+using namespace headless_screen;
 
 namespace {
 
@@ -14,7 +17,7 @@ constexpr uint16_t Filler = 0x1E78;  // 'x', yellow on blue
 class Regions : public ::testing::Test {
  protected:
   void SetUp() override {
-    StartScreen();
+    StartMachine();
     FillRows(0, 24, Filler);
   }
 
@@ -23,7 +26,7 @@ class Regions : public ::testing::Test {
     for (int row = 0; row <= 24; ++row)
       for (int column = 0; column <= 79; ++column) {
         bool in = row >= top && row <= bottom && column >= left && column <= right;
-        ASSERT_EQ(CellAt(row, column), in ? inside : Filler) << row << "," << column;
+        ASSERT_EQ(Cell(row, column), in ? inside : Filler) << row << "," << column;
       }
   }
 
@@ -58,16 +61,16 @@ TEST_F(Regions, SaveAreaOfARunFillsExactlyItsCells) {
   std::vector<uint8_t> buffer(20, 0xEE);
   SaveArea(0, 73, -1, 7, buffer.data());
   for (int i = 0; i < 7; ++i) {
-    EXPECT_EQ(buffer[i * 2], CharAt(0, 73 + i));
-    EXPECT_EQ(buffer[i * 2 + 1], AttrAt(0, 73 + i));
+    EXPECT_EQ(buffer[i * 2], Character(0, 73 + i));
+    EXPECT_EQ(buffer[i * 2 + 1], Attr(0, 73 + i));
   }
   EXPECT_EQ(buffer[14], 0xEE);
 
   FillRows(0, 24, Filler);
   RestoreArea(0, 73, -1, 7, buffer.data());
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(CellAt(0, 73 + i), uint16_t(73 + i + 0x2000));
-  EXPECT_EQ(CellAt(0, 72), Filler);
-  EXPECT_EQ(CellAt(1, 0), Filler);
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(Cell(0, 73 + i), uint16_t(73 + i + 0x2000));
+  EXPECT_EQ(Cell(0, 72), Filler);
+  EXPECT_EQ(Cell(1, 0), Filler);
 }
 
 TEST_F(Regions, SaveAreaOfARectangleHoldsItsRowsOneAfterTheOther) {
@@ -77,7 +80,7 @@ TEST_F(Regions, SaveAreaOfARectangleHoldsItsRowsOneAfterTheOther) {
   for (int row = 0; row < 3; ++row)
     for (int column = 0; column < 5; ++column) {
       size_t at = size_t(row * 5 + column) * 2;
-      EXPECT_EQ(buffer[at] | buffer[at + 1] << 8, CellAt(3 + row, 10 + column));
+      EXPECT_EQ(buffer[at] | buffer[at + 1] << 8, Cell(3 + row, 10 + column));
     }
   EXPECT_EQ(buffer[30], 0xEE);
 
@@ -86,7 +89,7 @@ TEST_F(Regions, SaveAreaOfARectangleHoldsItsRowsOneAfterTheOther) {
   for (int row = 0; row <= 24; ++row)
     for (int column = 0; column <= 79; ++column) {
       bool in = row >= 3 && row <= 5 && column >= 10 && column <= 14;
-      ASSERT_EQ(CellAt(row, column), in ? uint16_t((row << 8 | column) + 0x2000) : Filler);
+      ASSERT_EQ(Cell(row, column), in ? uint16_t((row << 8 | column) + 0x2000) : Filler);
     }
 }
 
@@ -98,31 +101,31 @@ TEST_F(Regions, SaveRowsAndRestoreRowsRoundTripTheWholeScreen) {
   RestoreRows(0, 24, buffer.data());
   for (int row = 0; row <= 24; ++row)
     for (int column = 0; column <= 79; ++column)
-      ASSERT_EQ(CellAt(row, column), uint16_t((row << 8 | column) + 0x2000));
+      ASSERT_EQ(Cell(row, column), uint16_t((row << 8 | column) + 0x2000));
 }
 
 TEST_F(Regions, DrawBoxFramesTheRectangleAndLeavesTheInside) {
   SetTextAttr(0x0F00);
   DrawBox(0, 0, 3, 79);
   const std::string line(78, '\xC4');
-  EXPECT_EQ(RowChars(0), "\xDA" + line + "\xBF");
-  EXPECT_EQ(RowChars(1), "\xB3" + std::string(78, 'x') + "\xB3");
-  EXPECT_EQ(RowChars(2), "\xB3" + std::string(78, 'x') + "\xB3");
-  EXPECT_EQ(RowChars(3), "\xC0" + line + "\xD9");
-  EXPECT_EQ(RowChars(4), std::string(80, 'x'));
-  EXPECT_EQ(AttrAt(0, 40), 0x0F);
-  EXPECT_EQ(AttrAt(2, 79), 0x0F);
-  EXPECT_EQ(AttrAt(1, 1), 0x1E);
+  EXPECT_EQ(Text(0), "\xDA" + line + "\xBF");
+  EXPECT_EQ(Text(1), "\xB3" + std::string(78, 'x') + "\xB3");
+  EXPECT_EQ(Text(2), "\xB3" + std::string(78, 'x') + "\xB3");
+  EXPECT_EQ(Text(3), "\xC0" + line + "\xD9");
+  EXPECT_EQ(Text(4), std::string(80, 'x'));
+  EXPECT_EQ(Attr(0, 40), 0x0F);
+  EXPECT_EQ(Attr(2, 79), 0x0F);
+  EXPECT_EQ(Attr(1, 1), 0x1E);
   EXPECT_EQ(CursorRow, 25);
   EXPECT_EQ(CursorCol, 0);
 }
 
 TEST_F(Regions, DrawBoxOfTwoRowsHasNoSides) {
   DrawBox(5, 10, 6, 20);
-  EXPECT_EQ(RowChars(4, 9, 21), std::string(13, 'x'));
-  EXPECT_EQ(RowChars(5, 9, 21), "x\xDA" + std::string(9, '\xC4') + "\xBFx");
-  EXPECT_EQ(RowChars(6, 9, 21), "x\xC0" + std::string(9, '\xC4') + "\xD9x");
-  EXPECT_EQ(RowChars(7, 9, 21), std::string(13, 'x'));
+  EXPECT_EQ(Text(4, 9, 21), std::string(13, 'x'));
+  EXPECT_EQ(Text(5, 9, 21), "x\xDA" + std::string(9, '\xC4') + "\xBFx");
+  EXPECT_EQ(Text(6, 9, 21), "x\xC0" + std::string(9, '\xC4') + "\xD9x");
+  EXPECT_EQ(Text(7, 9, 21), std::string(13, 'x'));
 }
 
 }  // namespace

@@ -3,11 +3,14 @@
 
 #include <vector>
 
-#include "ScreenMachine.h"
 #include "platform/core/Bios.h"
 #include "platform/core/Memory.h"
 #include "platform/core/Ports.h"
 #include "screen/Video.h"
+#include "support/FreshMachine.h"
+#include "support/HeadlessScreen.h"
+
+using namespace headless_screen;
 
 namespace {
 
@@ -63,7 +66,7 @@ TEST(InitVideo, EveryPathSetsSegmentSnowCheckAndMode) {
   };
   for (const Path& path : paths) {
     SCOPED_TRACE(path.name);
-    ResetScreenLayer(path.config);
+    ResetMachine(path.config);
     EXPECT_EQ(InitVideo(path.mode, path.snowCheck, path.allowModeSet), path.result);
     EXPECT_EQ(VideoSegment, path.segment);
     EXPECT_EQ(SnowCheck, path.snow);
@@ -81,7 +84,7 @@ TEST(InitVideo, ProgramPathReadsTheCursorAndRemembersTheStartMode) {
   MachineConfig config;
   config.cursorRow = 17;
   config.cursorCol = 42;
-  ResetScreenLayer(config);
+  ResetMachine(config);
   ASSERT_EQ(InitVideo(-1, -1, -1), 0);
   EXPECT_EQ(CursorRow, 17);
   EXPECT_EQ(CursorCol, 42);
@@ -91,7 +94,7 @@ TEST(InitVideo, ProgramPathReadsTheCursorAndRemembersTheStartMode) {
 TEST(InitVideo, SettingAModeWritesTheEquipmentWordAndHomesTheCursor) {
   MachineConfig config = BothAdapters();
   config.cursorRow = 9;
-  ResetScreenLayer(config);
+  ResetMachine(config);
   ASSERT_EQ(EquipmentWord() & 0x30, 0x20);
   ASSERT_EQ(InitVideo(7, 0, 1), 0);
   EXPECT_EQ(EquipmentWord() & 0x30, 0x30);
@@ -118,7 +121,7 @@ TEST(InitVideo, BlackAndWhiteModeChangesTheUnderlineAttributesExceptOnTheProgram
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
-    ResetScreenLayer(c.config);
+    ResetMachine(c.config);
     InitVideo(c.mode, 1, 1);
     EXPECT_EQ(UnderlineAttr, c.underline);
     EXPECT_EQ(BrightUnderlineAttr, c.brightUnderline);
@@ -126,7 +129,7 @@ TEST(InitVideo, BlackAndWhiteModeChangesTheUnderlineAttributesExceptOnTheProgram
 }
 
 TEST(InitVideo, AMultitaskersScreenIsKeptForGood) {
-  ResetScreenLayer(WithMultitasker());
+  ResetMachine(WithMultitasker());
   ASSERT_EQ(InitVideo(-1, -1, -1), 0);
   EXPECT_EQ(InitVideo(7, 1, 1), 0);
   EXPECT_EQ(VideoSegment, ShadowSegment);
@@ -138,7 +141,7 @@ TEST(InitVideo, AMultitaskersScreenIsKeptForGood) {
 }
 
 TEST(InitVideo, RestoreVideoSetsTheStartModeAgain) {
-  ResetScreenLayer(BothAdapters());
+  ResetMachine(BothAdapters());
   ASSERT_EQ(InitVideo(7, 0, 1), 0);
   ASSERT_EQ(BiosGetVideoMode(), 7);
   RestoreVideo();
@@ -162,7 +165,7 @@ TEST(RetraceWait, EveryCellOfAColourScreenWaitsAndNothingElseDoes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    StartScreen(c.config);
+    StartMachine(c.config);
     std::vector<uint8_t> buffer(160), other(160);
     uint32_t before = HostRetraceWaits();
     FillRows(0, 0, 0x0720);
@@ -180,17 +183,17 @@ TEST(RetraceWait, EveryCellOfAColourScreenWaitsAndNothingElseDoes) {
 }
 
 TEST(RetraceWait, ACopyBetweenTwoPlacesOnTheScreenWaitsOnBothSides) {
-  StartScreen();
+  StartMachine();
   ASSERT_EQ(SnowCheck, 1);
   FillCells(0, 3, 0x1F41);
   uint32_t before = HostRetraceWaits();
   CopyCells(HostMemoryPointer(VideoSegment, 0, 6), HostMemoryPointer(VideoSegment, 160, 6), 3);
   EXPECT_EQ(HostRetraceWaits() - before, 6u);
-  EXPECT_EQ(CellAt(1, 2), 0x1F41);
+  EXPECT_EQ(Cell(1, 2), 0x1F41);
 }
 
 TEST(Memory, UnmappedMemoryReadsFFAndIgnoresWrites) {
-  ResetScreenLayer();  // no monochrome adapter
+  ResetMachine();  // no monochrome adapter
   const uint8_t word[2] = {0x61, 0x00};
   WriteMemory(MonoSegment, 0, word, 2);
   uint8_t read[3] = {};

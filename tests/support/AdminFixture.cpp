@@ -8,9 +8,10 @@
 #include <fstream>
 #include <iterator>
 
+#include "admin/ProgramMain.h"
 #include "admin/StartupPaths.h"
-#include "menus/HeadlessScreen.h"
 #include "platform/headless/Headless.h"
+#include "support/FreshMachine.h"
 
 namespace admin_fixture {
 
@@ -58,46 +59,34 @@ void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-std::string ScreenText(int row, int first, int last) { return headless_screen::Text(row, first, last); }
-
-std::string TrimmedRow(int row, int first, int last) {
-  std::string text = ScreenText(row, first, last);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
-  return text;
+int RunProgram() {
+  char name[] = "KVUSERS.EXE";
+  char* argv[] = {name, nullptr};
+  try {
+    ProgramMain(1, argv);
+  } catch (const HostExitException& end) {
+    return end.code;
+  } catch (const HeadlessStuck& stuck) {
+    ADD_FAILURE() << stuck.what();
+  }
+  return -1;
 }
 
-uint8_t ScreenChar(int row, int col) { return uint8_t(headless_screen::Cell(row, col)); }
-uint8_t ScreenAttr(int row, int col) { return headless_screen::Attr(row, col); }
-
 void AdminTest::SetUp() {
-  std::string base = (std::filesystem::temp_directory_path() / "kvadmin-XXXXXX").string();
-  ASSERT_NE(mkdtemp(base.data()), nullptr);
-  directory = base;
   RestartMachine();
-  std::memset(BlankUserId, 0, sizeof BlankUserId);
   UserFilePath = UserFile();
 }
 
 void AdminTest::RestartMachine() {
-  headless_screen::StartMachine();
+  // The user file stays where the test put it, as the start-up would find it.
+  const std::string userFile = UserFilePath;
+  StartMachine();
+  UserFilePath = userFile;
   messages.clear();
-}
-
-void AdminTest::TearDown() {
-  for (char letter : mappedDrives) unsetenv((std::string("KV_DRIVE_") + letter).c_str());
-  if (!directory.empty()) std::filesystem::remove_all(directory);
 }
 
 void AdminTest::WriteUserFile(const std::vector<UserRecord>& records, int count) {
   WriteBytes(UserFile(), UserFileBytes(records, count));
-}
-
-std::string AdminTest::MapDrive(char letter) {
-  std::string root = directory + "/drive-" + letter;
-  std::filesystem::create_directories(root);
-  setenv((std::string("KV_DRIVE_") + letter).c_str(), root.c_str(), 1);
-  mappedDrives.push_back(letter);
-  return root;
 }
 
 void AdminTest::WriteDiskFile(char letter, const char* fileName, int32_t first, uint16_t count) {
@@ -112,8 +101,8 @@ void AdminTest::Type(std::initializer_list<uint16_t> keys) {
 
 void AdminTest::AnswerMessage(uint16_t key) {
   Then([this] {
-    std::string text = TrimmedRow(24, 0, 59);
-    messages.push_back(ScreenText(0, 75, 79) == "ERROR" ? text : "(no ERROR) " + text);
+    std::string text = headless_screen::TrimmedText(24, 0, 59);
+    messages.push_back(headless_screen::Text(0, 75, 79) == "ERROR" ? text : "(no ERROR) " + text);
   });
   Type({key});
 }

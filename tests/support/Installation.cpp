@@ -11,22 +11,11 @@
 namespace fs = std::filesystem;
 
 Installation::Installation() {
-  std::string base = (fs::temp_directory_path() / "kve2e-XXXXXX").string();
-  if (mkdtemp(base.data()) == nullptr) {
-    ADD_FAILURE() << "cannot make a temporary directory";
-    return;
-  }
-  root_ = base;
   fs::create_directories(root_ + "/prog");
   fs::create_directories(root_ + "/net/KVDATA");
   fs::create_directories(root_ + "/disk");
   fs::copy_file(KV_BUILD_DIR "/kvusers", root_ + "/prog/kvusers");
   std::ofstream(root_ + "/prog/kvlink.dir", std::ios::binary) << "f:\\kvdata\r\n";
-}
-
-Installation::~Installation() {
-  std::error_code ignored;
-  if (!root_.empty()) fs::remove_all(root_, ignored);
 }
 
 PtyOptions Installation::Options() const {

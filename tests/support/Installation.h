@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "support/PtyTerminal.h"
+#include "support/ScratchDir.h"
 
 class Installation {
  public:
-  Installation();
-  ~Installation();  // removes the whole tree
+  Installation();  // the whole tree goes with the object
   Installation(const Installation&) = delete;
   Installation& operator=(const Installation&) = delete;
 
@@ -44,7 +44,8 @@ class Installation {
   void WriteUserFileBytes(const std::vector<uint8_t>& bytes) const;
 
  private:
-  std::string root_;
+  ScratchDir scratch_{"kve2e"};
+  const std::string root_ = scratch_.Root();
 };
 
 // Checks that the end-to-end tests of the program share.

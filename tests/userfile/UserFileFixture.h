@@ -2,13 +2,12 @@
 // fixture's record helpers, and checks of an open handle.
 #pragma once
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "support/AdminFixture.h"
+#include "support/ScratchDir.h"
 #include "userfile/UserFile.h"
 
 using admin_fixture::DeletedRecord;
@@ -22,12 +21,8 @@ using admin_fixture::WriteBytes;
 class UserFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kvuserfile-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
     path = dir + "/KVUSERS.DAT";
   }
-  void TearDown() override { std::filesystem::remove_all(dir); }
 
   void Write(const std::vector<UserRecord>& records, int count = -1) const {
     WriteBytes(path, UserFileBytes(records, count));
@@ -40,6 +35,7 @@ class UserFileTest : public ::testing::Test {
     return position;
   }
 
-  std::string dir;
+  ScratchDir scratch{"kvuserfile"};
+  const std::string dir = scratch.Root();
   std::string path;
 };

@@ -1,8 +1,8 @@
-// A headless machine with the screen layer started, and cell-by-cell views
-// of its screen, for the tests of the help screen, message boxes and menus.
+// Readers of the headless machine's colour screen, where every fresh
+// machine shows its text: cells, characters, attributes, rows as text,
+// whole-screen snapshots and their differences, the hardware cursor. Free of
+// GoogleTest, so that the fuzz targets use it too.
 #pragma once
-#include <gtest/gtest.h>
-
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -20,26 +20,25 @@ namespace headless_screen {
 
 using Screen = std::array<uint16_t, 2000>;  // cell values, row after row
 
-// BIOS-form keys as the keyboard delivers them.
-constexpr uint16_t Enter = 0x1C0D;
-constexpr uint16_t Esc = 0x011B;
-constexpr uint16_t F1 = 0x3B00;
-constexpr uint16_t F2 = 0x3C00;
-constexpr uint16_t Down = 0x5000;
-inline HeadlessEvent Key(uint16_t biosCode) { return headless::Key(biosCode); }
-inline HeadlessEvent Char(char c) { return headless::Key(uint8_t(c)); }
-
 inline uint8_t* Video() { return HostMemoryPointer(ColourSegment, 0, ScreenBytes); }
 
 inline uint16_t Cell(int row, int col) {
   const uint8_t* cell = Video() + (row * 80 + col) * 2;
   return uint16_t(cell[0] | cell[1] << 8);
 }
+inline uint8_t Character(int row, int col) { return uint8_t(Cell(row, col)); }
 inline uint8_t Attr(int row, int col) { return uint8_t(Cell(row, col) >> 8); }
 
-inline std::string Text(int row, int from = 0, int to = 79) {
+// The characters of row from column first to column last, and the same
+// without the blanks (or NULs) at its end.
+inline std::string Text(int row, int first = 0, int last = 79) {
   std::string text;
-  for (int col = from; col <= to; ++col) text += char(Cell(row, col) & 0xFF);
+  for (int col = first; col <= last && col < 80; ++col) text += char(Character(row, col));
+  return text;
+}
+inline std::string TrimmedText(int row, int first = 0, int last = 79) {
+  std::string text = Text(row, first, last);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
   return text;
 }
 
@@ -79,8 +78,5 @@ inline std::string Differences(const Screen& before, const Screen& after) {
     }
   return text;
 }
-
-// A fresh colour machine with the program-wide state as the program starts.
-inline void StartMachine(const MachineConfig& config = MachineConfig{}) { StartFreshMachine(config); }
 
 }  // namespace headless_screen
