@@ -210,8 +210,8 @@ TEST(ProgramEndToEnd, StatusWaitsOutItsPassWithoutSpinningWhileAKeyWaits) {
   term.Send("s");
   ASSERT_TRUE(term.WaitForText(5, 2, "       1001   Inactive"));
   // The key waits for the next pass (about a second) and then beeps. Until
-  // then the display sleeps from clock tick to clock tick, flushing once a
-  // tick (18 a second); a wait that spun while the key is unread would flush
+  // then the display sleeps to the turn of the clock's second, flushing at
+  // most once a tick; a wait that spun while the key is unread would flush
   // thousands of times.
   int flushes = term.Flushes();
   term.Send("x");
