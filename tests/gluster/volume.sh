@@ -81,6 +81,7 @@ down() {  # name dir
 command=${1:-}; name=${2:-}; dir=${3:-}
 case "$name" in kvtest-*-[0-9]*) ;; *) say "usage: volume.sh up|down kvtest-...-PID DIR"; exit 2 ;; esac
 [ -n "$dir" ] || { say "usage: volume.sh up|down NAME DIR"; exit 2; }
+mkdir -p "$(dirname "$Lock")"
 exec 9>"$Lock"
 flock -w 120 9 || { say "another run holds $Lock"; exit 1; }
 case "$command" in
