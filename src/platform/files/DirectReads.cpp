@@ -23,9 +23,9 @@ alignas(Alignment) uint8_t Bounce[BounceBytes];
 
 bool SetDirectIo(int fd, bool on) {
   // F_SETFL sets only the status flags: access mode and close-on-exec stay.
-  // The descriptors of this layer carry no other status flag once open.
+  // The descriptors of this layer carry O_NONBLOCK and no other status flag.
   int result;
-  while ((result = fcntl(fd, F_SETFL, on ? O_DIRECT : 0)) != 0 && errno == EINTR) {
+  while ((result = fcntl(fd, F_SETFL, O_NONBLOCK | (on ? O_DIRECT : 0))) != 0 && errno == EINTR) {
   }
   return result == 0;
 }
