@@ -99,6 +99,21 @@ TEST(TwoMachines, AlternatingClaimsLoseNone) {
   }
 }
 
+// A record the other machine has just appended is read at once: this
+// machine's client must not cut the read at the file size it cached.
+TEST(TwoMachines, RecordsAppendedOnTheOtherMachineAreReadAtOnce) {
+  SKIP_WITHOUT_GLUSTER();
+  const std::string name = "APPEND.DAT";
+  MakeFile(FileOn(1, name), 1, 1);
+  for (int i = 2; i <= 21; ++i) {
+    const int writer = 1 + i % 2, reader = 3 - writer;
+    Station({"list", FileOn(reader, name)});  // the reader's client now holds the old size
+    Station({"add", FileOn(writer, name), std::to_string(i)});
+    const std::string list = Station({"list", FileOn(reader, name)});
+    ASSERT_EQ(Count(list, "\tfree\t"), i) << "read on machine " << reader << "\n" << list;
+  }
+}
+
 TEST(TwoMachines, SimulatedWorkstationsOnBothLeaveEverySeatFree) {
   SKIP_WITHOUT_GLUSTER();
   const std::string name = "SIMUL.DAT";

@@ -3,6 +3,8 @@
 # mount standing for one machine. Used by the GlusterFS tests and the bench.
 #   volume.sh up NAME DIR     brick in DIR/brick, mounts DIR/m1 and DIR/m2
 #   volume.sh down NAME DIR   unmounts, stops and deletes the volume, removes DIR
+#   volume.sh sweep           removes what runs that ended left (ctest runs it
+#                             after the tests, also when it killed them)
 # NAME must start with "kvtest-" and end with "-PID" of the process that owns
 # it: up first removes every kvtest- volume whose owner is gone (a run that
 # crashed or was killed). glusterd is started where it is not running and
@@ -64,21 +66,36 @@ up() {  # name dir
   # Quick-read serves small files' bytes from the client's memory for a
   # second, O_DIRECT or not: a volume shared by workstations must not have it.
   cli volume set "$1" performance.quick-read off >/dev/null || return 1
+  # The metadata cache answers a forced stat with a size up to a second old.
+  cli volume set "$1" performance.stat-prefetch off >/dev/null || return 1
   cli volume start "$1" >/dev/null || return 1
   for m in m1 m2; do timeout 30 mount -t glusterfs "127.0.0.1:/$1" "$2/$m" 9>&- || return 1; done
+}
+
+stop_glusterd_if_ours() {
+  if [ -f "$Started" ] && [ -z "$(cli volume list 2>/dev/null | grep -v '^No volumes')" ]; then
+    pid=$(cat "$Started"); rm -f "$Started"
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  fi
 }
 
 down() {  # name dir
   remove_volume "$1"
   rm -rf "$2"
-  if [ -f "$Started" ] && [ -z "$(cli volume list 2>/dev/null | grep -v '^No volumes')" ]; then
-    pid=$(cat "$Started"); rm -f "$Started"
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  fi
+  stop_glusterd_if_ours
   return 0
 }
 
 command=${1:-}; name=${2:-}; dir=${3:-}
+if [ "$command" = sweep ]; then
+  mkdir -p "$(dirname "$Lock")"
+  exec 9>"$Lock"
+  flock -w 120 9 || { say "another run holds $Lock"; exit 1; }
+  command -v gluster >/dev/null 2>&1 || exit 0
+  sweep
+  stop_glusterd_if_ours
+  exit 0
+fi
 case "$name" in kvtest-*-[0-9]*) ;; *) say "usage: volume.sh up|down kvtest-...-PID DIR"; exit 2 ;; esac
 [ -n "$dir" ] || { say "usage: volume.sh up|down NAME DIR"; exit 2; }
 mkdir -p "$(dirname "$Lock")"

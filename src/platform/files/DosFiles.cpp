@@ -91,6 +91,18 @@ int GateFor(const ResolvedPath& resolved, int fd, uint16_t mode) {
   return ShareHolds(mode) & (1u << ShareDeniesRead) ? OpenGate(resolved) : -1;
 }
 
+// The size the server holds: a forced statx asks it where the client caches
+// attributes. 0, or the errno.
+int ServerSize(int fd, off_t* size) {
+  struct statx status;
+  int result;
+  while ((result = statx(fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_SIZE, &status)) != 0 && errno == EINTR) {
+  }
+  if (result != 0) return errno;
+  *size = off_t(status.stx_size);
+  return 0;
+}
+
 // Across machines, once an open is decided, reads return what the file
 // server holds, bytes and size, never what this machine cached before: on a
 // network or FUSE file system the handle reads with O_DIRECT (its clients may
@@ -99,6 +111,10 @@ int GateFor(const ResolvedPath& resolved, int fd, uint16_t mode) {
 // read. Local file systems need neither: their page cache is the file.
 ReadPath ChooseReadPath(int fd, dev_t device, bool canRead) {
   if (!canRead || !FileSystemOf(fd, device).shared) return ReadPath::Cached;
+  // A FUSE client cuts even a direct read at the size it cached: have it
+  // ask the server once the open is decided.
+  off_t size;
+  ServerSize(fd, &size);
   return SetDirectIo(fd, true) ? ReadPath::Direct : ReadPath::Uncached;
 }
 
@@ -222,15 +238,9 @@ uint16_t DosSeek(int16_t handle, int32_t offset, uint8_t origin, int32_t* positi
   if (origin == SeekCurrent) {
     base = file->position;
   } else if (origin == SeekEnd) {
-    // The size the server holds: a forced statx asks it where the client
-    // caches attributes.
-    struct statx status;
-    int result;
-    while ((result = statx(file->fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_SIZE, &status)) != 0 &&
-           errno == EINTR) {
-    }
-    if (result != 0) return HostCallError(errno);
-    base = off_t(status.stx_size);
+    off_t size;
+    if (int error = ServerSize(file->fd, &size)) return HostCallError(error);
+    base = size;
   } else if (origin != SeekStart) {
     return DosInvalidFunction;
   }
