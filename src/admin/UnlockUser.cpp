@@ -68,7 +68,8 @@ int16_t ReadInUseList(InUseList& list) {
   return 0;
 }
 
-// The list that is open, for the pick list's hook, which is given only an index.
+// The list that is open, for the pick list's hook, which is given only an
+// index; it lives only for the one PickList call of UnlockUser.
 const InUseList* OpenList = nullptr;
 
 // "held by" and the ID, its bytes shown as glyphs, over the one shown before.

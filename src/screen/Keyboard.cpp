@@ -5,7 +5,7 @@
 
 KeyCode PollKey() {
   // One Ctrl-Break is one Esc: left set, it would end every later Status
-  // display at once.
+  // display at once (ShowStatus also drops a break left from before it).
   if (ForceEsc) {
     ForceEsc = 0;
     return BiosEsc;

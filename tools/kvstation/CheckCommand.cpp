@@ -44,7 +44,7 @@ std::vector<std::string> HeadFindings(const FileImage& image) {
   if (count > MaxRecordCount) found.push_back(Format("count %u is above 255", count));
   if (present < count) found.push_back(Format("fewer records than counted: %zu of %u", present, count));
   if (image.partialBytes > 0) {
-    found.push_back(Format("partial record: %u bytes after record %zu", unsigned{image.partialBytes}, present));
+    found.push_back(Format("partial record: %u bytes at record %zu", unsigned{image.partialBytes}, present));
   }
   if (present > count) found.push_back(Format("records beyond the count: %zu, from record %u", present - count, count));
   return found;

@@ -74,7 +74,7 @@ bool SharedFileSystemType(long type) {
   return std::find(std::begin(SharedTypes), std::end(SharedTypes), type) != std::end(SharedTypes);
 }
 
-const FileSystemFacts& FileSystemOf(int fd, dev_t device) {
+FileSystemFacts FileSystemOf(int fd, dev_t device) {
   static std::vector<std::pair<dev_t, FileSystemFacts>> known;
   for (const auto& [knownDevice, facts] : known)
     if (knownDevice == device) return facts;

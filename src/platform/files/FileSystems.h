@@ -15,7 +15,7 @@ struct FileSystemFacts {
 // The facts of the file system of descriptor fd, whose file is on device
 // (st_dev). The first call for a device asks statfs, and only for a shared
 // file system the mount table; later calls ask nothing.
-const FileSystemFacts& FileSystemOf(int fd, dev_t device);
+FileSystemFacts FileSystemOf(int fd, dev_t device);
 
 // Whether a statfs file system type is one another machine can change: NFS,
 // SMB/CIFS, FUSE, Ceph, 9P, AFS, Coda.

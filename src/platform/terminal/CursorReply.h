@@ -27,9 +27,6 @@ class CursorReplyFilter {
   bool TakeAnswer(int* row, int* col);
 
  private:
-  // Whether held_ can still grow into an answer; sets the answer if complete.
-  bool Consider();
-
   int holdMs_;
   bool expecting_ = false;
   std::string held_;

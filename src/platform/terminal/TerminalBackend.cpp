@@ -349,15 +349,21 @@ bool TerminalStart() {
   tcsetattr(Tty, TCSANOW, &program);
 
   // Curses writes into a pipe that each flush empties to the terminal (see
-  // Presenter.h); the terminal's modes are ours to set. The pipe is made
-  // large enough for any update of the whole screen many times over.
+  // Presenter.h); the terminal's modes are ours to set. The pipe must hold
+  // an update of the whole screen twice over, since nothing reads it while
+  // curses writes: a smaller one (the user's pipe quota spent) would hang.
+  constexpr int RelayBytes = 256 * 1024, RelayNeeded = 128 * 1024;
   int relay[2];
-  if (pipe2(relay, O_CLOEXEC) != 0) {
+  const bool relayMade = pipe2(relay, O_CLOEXEC) == 0;
+  if (!relayMade || fcntl(relay[1], F_SETPIPE_SZ, RelayBytes) < RelayNeeded) {
+    if (relayMade) {
+      close(relay[0]);
+      close(relay[1]);
+    }
     tcsetattr(Tty, TCSANOW, &shell);
     sigprocmask(SIG_SETMASK, &unheld, nullptr);
     return Fail("no pipe for the screen's output");
   }
-  fcntl(relay[1], F_SETPIPE_SZ, 1 << 20);
   fcntl(relay[0], F_SETFL, O_NONBLOCK);
   FILE* cursesOutput = fdopen(relay[1], "w");
 
