@@ -25,7 +25,7 @@ struct Case {
 // the next chunk, and everything due by 1 s after the last.
 void Check(const Case& c, bool expecting) {
   CursorReplyFilter filter(HoldMs);
-  if (expecting) filter.Expect();
+  if (expecting) filter.Expect(0);
   std::string keys;
   int64_t since = 0;
   for (const Chunk& chunk : c.input) {
@@ -62,9 +62,17 @@ TEST(CursorReply, WithoutAQueryEverythingIsKeys) {
   Check({"not asked", {{"\x1b[8;13R", 0}}, "\x1b[8;13R", 0, 0}, false);
 }
 
+// A terminal that never answers: after the wait, Shift+F3 in the answer's
+// form is a key, not taken as the answer.
+TEST(CursorReply, NoAnswerWithinTheWaitLeavesLaterKeysAlone) {
+  const int64_t late = CursorReplyFilter::AnswerWaitMs + 1;
+  Check({"late", {{"a", 10}, {"\x1b[1;2R", late}}, "a\x1b[1;2R", 0, 0}, true);
+  Check({"in time", {{"a", 10}, {"\x1b[1;2R", late - 1}}, "a", 1, 2}, true);
+}
+
 TEST(CursorReply, AHeldEscIsReleasedWithItsOwnTimeOnceThePauseHasPassed) {
   CursorReplyFilter filter(HoldMs);
-  filter.Expect();
+  filter.Expect(0);
   std::string keys;
   filter.Feed("\x1b", 1, 100, keys);
   EXPECT_EQ(keys, "");

@@ -31,6 +31,7 @@ Match MatchAnswer(const std::string& text, int* row, int* col) {
 }  // namespace
 
 void CursorReplyFilter::Feed(const char* bytes, size_t count, int64_t nowMs, std::string& keys) {
+  if (expecting_ && held_.empty() && nowMs > expectedUntilMs_) expecting_ = false;
   for (size_t i = 0; i < count; ++i) {
     char byte = bytes[i];
     if (!expecting_) {

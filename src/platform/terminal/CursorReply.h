@@ -12,8 +12,14 @@ class CursorReplyFilter {
   // rest of it (the pause after which an ESC stands alone).
   explicit CursorReplyFilter(int holdMs) : holdMs_(holdMs) {}
 
-  // The query has been sent: the next answer is taken out.
-  void Expect() { expecting_ = true; }
+  // The query has been sent at nowMs: the next answer is taken out. A
+  // terminal that answers does so at once; after AnswerWaitMs without one, a
+  // key of the answer's form (Shift+F3 as ESC [1;2R) is a key again.
+  static constexpr int64_t AnswerWaitMs = 1000;
+  void Expect(int64_t nowMs) {
+    expecting_ = true;
+    expectedUntilMs_ = nowMs + AnswerWaitMs;
+  }
 
   // Appends to keys the bytes that are not the answer. A part that may
   // begin it is held until more comes or Release is due.
@@ -29,6 +35,7 @@ class CursorReplyFilter {
  private:
   int holdMs_;
   bool expecting_ = false;
+  int64_t expectedUntilMs_ = 0;
   std::string held_;
   int64_t heldSinceMs_ = 0;
   bool answered_ = false;

@@ -107,7 +107,7 @@ class TerminalBackend final : public HostBackend {
   // when it comes; until then the BIOS cursor stays at the top-left corner.
   void QueryCursor(const std::string& query) {
     if (query.empty() || write(Screen, query.data(), query.size()) != ssize_t(query.size())) return;
-    reply_.Expect();
+    reply_.Expect(NowMs());
   }
 
   bool KeyAvailable() override {
