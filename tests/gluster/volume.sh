@@ -75,7 +75,8 @@ up() {  # name dir
 stop_glusterd_if_ours() {
   if [ -f "$Started" ] && [ -z "$(cli volume list 2>/dev/null | grep -v '^No volumes')" ]; then
     pid=$(cat "$Started"); rm -f "$Started"
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null
+    # Only the glusterd we started: a pid file left by a crash may name another process now.
+    [ -n "$pid" ] && [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = glusterd ] && kill "$pid" 2>/dev/null
   fi
 }
 
