@@ -88,8 +88,7 @@ TEST(ModifiedKeysEndToEnd, CtrlAndAltCursorKeysAreRefusedAndShiftIsThePlainKey) 
   ASSERT_TRUE(WaitForMenu(term, 0));
 
   // The status display takes a key a pass (about a second) later.
-  term.Send("s");
-  ASSERT_TRUE(term.WaitForText(5, 2, "       1001   Inactive"));
+  ASSERT_TRUE(ShowStatusOfSeat1001(term));
   ExpectRefusedAndShifted(term, Numbered('6'), ptykeys::PgDn, ptykeys::PgUp, "status, PgDn");
 }
 

@@ -207,8 +207,7 @@ TEST(ProgramEndToEnd, StatusWaitsOutItsPassWithoutSpinningWhileAKeyWaits) {
   inst.MakeUserFile({"1001"});
   PtyTerminal term(inst.Options());
   ASSERT_TRUE(WaitForMenu(term, 0));
-  term.Send("s");
-  ASSERT_TRUE(term.WaitForText(5, 2, "       1001   Inactive"));
+  ASSERT_TRUE(ShowStatusOfSeat1001(term));
   // The key waits for the next pass (about a second) and then beeps. Until
   // then the display sleeps to the turn of the clock's second, flushing at
   // most once a tick; a wait that spun while the key is unread would flush
@@ -233,8 +232,7 @@ TEST(ProgramEndToEnd, APasteIntoStatusKeepsFifteenKeysAndEscStillLeaves) {
   std::vector<uint8_t> before = inst.UserFileBytes();
   PtyTerminal term(inst.Options());
   ASSERT_TRUE(WaitForMenu(term, 0));
-  term.Send("s");
-  ASSERT_TRUE(term.WaitForText(5, 2, "       1001   Inactive"));
+  ASSERT_TRUE(ShowStatusOfSeat1001(term));
 
   // The display reads one key a second: all but the first 15 keys of the
   // paste must be dropped, each with a beep.
@@ -274,8 +272,7 @@ TEST(ProgramEndToEnd, CtrlCAfterAPasteInStatusLeavesNothingForTheMenu) {
   std::vector<uint8_t> before = inst.UserFileBytes();
   PtyTerminal term(inst.Options());
   ASSERT_TRUE(WaitForMenu(term, 0));
-  term.Send("s");
-  ASSERT_TRUE(term.WaitForText(5, 2, "       1001   Inactive"));
+  ASSERT_TRUE(ShowStatusOfSeat1001(term));
   term.Send(Paste());
   term.Send(ptykeys::CtrlC);
   ASSERT_TRUE(WaitForMenu(term, 3));

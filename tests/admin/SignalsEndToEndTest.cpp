@@ -47,8 +47,7 @@ class Endings : public testing::TestWithParam<EndingCase> {
       case Place::Menu:
         return menu;
       case Place::Status:
-        term.Send("s");
-        return term.WaitForText(5, 2, "       1001   Inactive");
+        return ShowStatusOfSeat1001(term);
       case Place::PickList:
         term.Send("u");
         return term.WaitForText(6, 1, "│ 1002 │");
@@ -176,8 +175,7 @@ TEST(TerminalEvents, CtrlCLeavesTheStatusDisplayOnce) {
   inst.MakeUserFile({"1001"});
   PtyTerminal term(inst.Options());
   ASSERT_TRUE(WaitForMenu(term, 0));
-  term.Send("s");
-  ASSERT_TRUE(term.WaitForText(5, 2, "       1001   Inactive"));
+  ASSERT_TRUE(ShowStatusOfSeat1001(term));
   term.Send(ptykeys::CtrlC);
   ASSERT_TRUE(WaitForMenu(term, 3));
   EXPECT_TRUE(StatusRefreshes(term, inst, "CAROL"));

@@ -143,6 +143,11 @@ testing::AssertionResult WaitForMenu(PtyTerminal& term, int item, PtyTerminal::M
   }, timeout);
 }
 
+testing::AssertionResult ShowStatusOfSeat1001(PtyTerminal& term) {
+  term.Send("s");
+  return term.WaitForText(5, 2, "       1001   Inactive");
+}
+
 ScreenImage Image(const PtyTerminal& term) {
   ScreenImage image;
   image.rows = term.Rows();

@@ -65,6 +65,9 @@ bool Highlighted(const PtyCell& cell);
 // screen, and no message is shown.
 testing::AssertionResult WaitForMenu(PtyTerminal& term, int item,
                                      PtyTerminal::Millis timeout = PtyTerminal::DefaultTimeout);
+// At the main screen: chooses Status and waits for its first line, the free
+// seat 1001 of a file made with MakeUserFile({"1001", ...}).
+testing::AssertionResult ShowStatusOfSeat1001(PtyTerminal& term);
 
 // Every cell of the screen, text and attributes, for exact comparisons.
 struct ScreenImage {
