@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (std::strcmp(argv[i], "--version") == 0) {
-      std::puts("kvusers 4.0");
+      std::puts("kvusers " KV_VERSION);
       return 0;
     }
   }

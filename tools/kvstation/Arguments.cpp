@@ -50,9 +50,8 @@ bool ParseUserId(const std::string& text, uint8_t userId[16]) {
   return true;
 }
 
-bool ParseJsonFlag(const Arguments& args, bool* json) {
-  *json = args.size() == 2;
-  return args.size() == 1 || (args.size() == 2 && args[1] == "--json");
+int UsageError(const std::string& command, const std::string& what, const std::string& argument) {
+  return Fail(command, what + ", not " + ShownArgument(argument), ExitUsage);
 }
 
 std::string DosErrorText(uint16_t code) {

@@ -58,11 +58,11 @@ int RunHold(const Arguments& args) {
   uint16_t access = 0;
   uint16_t sharing = 0;
   uint32_t seconds = 0;
-  if (!LookUp(AccessModes, args[1], &access)) return Fail("hold", "ACCESS must be r, w or rw", ExitUsage);
+  if (!LookUp(AccessModes, args[1], &access)) return UsageError("hold", "ACCESS must be r, w or rw", args[1]);
   if (!LookUp(SharingModes, args[2], &sharing)) {
-    return Fail("hold", "SHARING must be compat, deny-all, deny-write, deny-read or deny-none", ExitUsage);
+    return UsageError("hold", "SHARING must be compat, deny-all, deny-write, deny-read or deny-none", args[2]);
   }
-  if (!ParseCount(args[3], 86400 * 365, &seconds)) return Fail("hold", "SECONDS must be a decimal", ExitUsage);
+  if (!ParseCount(args[3], 86400 * 365, &seconds)) return UsageError("hold", "SECONDS must be a decimal", args[3]);
 
   struct sigaction stop {};
   stop.sa_handler = OnStopSignal;

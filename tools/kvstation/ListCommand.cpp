@@ -42,8 +42,7 @@ void PrintJson(const FileImage& image) {
 }  // namespace
 
 int RunList(const Arguments& args) {
-  bool json = false;
-  if (!ParseJsonFlag(args, &json)) return Fail("list", "usage: kvstation list FILE [--json]", ExitUsage);
+  const bool json = args.Has("--json");
   FileImage image;
   const std::string error = ReadFileImage(args[0], &image);
   if (!error.empty()) return Fail("list", error);

@@ -2,8 +2,9 @@
 // files as an installation and a distribution disk would. It opens files
 // through the same DOS file layer as kvusers, so it takes part in the same
 // sharing protocol. Paths are host paths.
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
+#include <string_view>
 
 #include "Station.h"
 
@@ -13,8 +14,9 @@ struct Command {
   const char* name;
   const char* synopsis;
   const char* help;
-  size_t minArgs;
+  size_t minArgs;  // operands
   size_t maxArgs;
+  const char* options;  // for SplitArguments
   int (*run)(const Arguments&);
 };
 
@@ -24,31 +26,31 @@ constexpr Command Commands[] = {
     {"init", "FILE",
      "Create an empty user control file (the 4 bytes 01 0A 00 00). An existing\n"
      "file is never overwritten.",
-     1, 1, RunInit},
+     1, 1, nullptr, RunInit},
     {"disk", "DIR FIRST [COUNT]",
      "Write Disk 1 of a distribution set into directory DIR. Without COUNT:\n"
      "KVUSERS.DAT holding the one serial number FIRST. With COUNT (0 to 65535):\n"
      "KVLANPAK.DAT with COUNT free records numbered consecutively from FIRST\n"
      "(a COUNT of 0 still writes the record of FIRST, beyond the count). Serial\n"
      "numbers are signed 32-bit decimals. Existing files are never overwritten.",
-     2, 3, RunDisk},
+     2, 3, nullptr, RunDisk},
     {"add", "FILE SERIAL...",
      "Append a free record for each SERIAL after the counted records, as an\n"
      "installation would (serial numbers already present are not looked for).\n"
      "Nothing is written if the count would pass 255.",
-     2, Unlimited, RunAdd},
+     2, Unlimited, nullptr, RunAdd},
     {"claim", "FILE USERID [SERIAL]",
      "Start the report writer: open FILE for reading and writing, denying write,\n"
      "take the first free record (or SERIAL's record, if it is free), write\n"
      "USERID (1 to 16 bytes; a shorter one ends with a NUL) and print the\n"
      "serial number taken.",
-     2, 3, RunClaim},
+     2, 3, nullptr, RunClaim},
     {"release", "FILE SERIAL",
-     "End the report writer: clear the user ID of SERIAL's record.", 2, 2, RunRelease},
+     "End the report writer: clear the user ID of SERIAL's record.", 2, 2, nullptr, RunRelease},
     {"delete", "FILE SERIAL",
      "Mark SERIAL's record deleted (user ID all 0xFF, serial number 0), as the\n"
      "administration program's Delete does.",
-     2, 2, RunDelete},
+     2, 2, nullptr, RunDelete},
     {"hold", "FILE ACCESS SHARING SECONDS",
      "  sleep 600 | kvstation hold FILE rw deny-write 600 &\n"
      "keeps FILE open in the background for ten minutes, or until the job is\n"
@@ -58,7 +60,7 @@ constexpr Command Commands[] = {
      "deny-write, deny-read or deny-none), print \"held\" once it is open, and keep\n"
      "it open for SECONDS, or until standard input reaches its end, or until\n"
      "SIGTERM or SIGINT; then close it. A refused open fails at once.",
-     4, 4, RunHold},
+     4, 4, nullptr, RunHold},
     {"simulate", "FILE USERS SECONDS",
      "Run USERS workstations (1 to 255), each a process, that for SECONDS start\n"
      "and end the report writer: each holds at most one seat, as a real\n"
@@ -68,7 +70,7 @@ constexpr Command Commands[] = {
      "also on SIGTERM or SIGINT.\n"
      "Workstation IDs are SIM followed by the process id. Prints how many claims\n"
      "and releases succeeded and how many opens were refused.",
-     3, 3, RunSimulate},
+     3, 3, nullptr, RunSimulate},
     {"list", "FILE [--json]",
      "Print the head and every record up to the end of the file, one a line:\n"
      "index, serial number, state (free, in use, deleted) and user ID, separated\n"
@@ -77,7 +79,7 @@ constexpr Command Commands[] = {
      "ID as code page 437 text in UTF-8 and as hexadecimal of all 16 bytes.\n"
      "Reads as kvusers' Status does (read only, denying nothing). Fails after\n"
      "listing if the head is invalid or records are missing.",
-     1, 2, RunList},
+     1, 1, "--json", RunList},
     {"summary", "FILE [--json]",
      "Count the seats as kvusers' Status reads the file (read only, denying\n"
      "nothing) and print one line:\n"
@@ -85,7 +87,7 @@ constexpr Command Commands[] = {
      "Seats are the counted records not deleted. With --json, one JSON object\n"
      "with the same numbers and the user IDs in use. Fails if the head is\n"
      "invalid or records are missing.",
-     1, 2, RunSummary},
+     1, 1, "--json", RunSummary},
     {"check", "FILE",
      "Read the whole file as kvusers' Status does (read only, denying nothing)\n"
      "and print one line for each thing that would surprise kvusers or the\n"
@@ -95,29 +97,59 @@ constexpr Command Commands[] = {
      "not marked deleted, one user ID holding several seats. Never writes.\n"
      "Exit status 0 when nothing is found, 1 when something is (or the file\n"
      "cannot be read), 2 for a usage error.",
-     1, 1, RunCheck},
+     1, 1, nullptr, RunCheck},
     {"unlock", "FILE SERIAL [--if-user USERID]",
      "Clear the user ID of SERIAL's record, as kvusers' Unlock does (read and\n"
      "write, denying write), but only while the record is in use and, with\n"
      "--if-user, only while it holds USERID: its bytes, or its text as list\n"
      "--json gives it. Otherwise fail with the reason; the file is unchanged.",
-     2, 4, RunUnlock},
+     2, 2, "--if-user= --if-user-hex=", RunUnlock},
 };
 
 void PrintUsage(FILE* out) {
   std::fputs("usage: kvstation COMMAND ARGUMENTS...\n"
-             "       kvstation COMMAND --help\n\n"
+             "       kvstation COMMAND --help\n"
+             "       kvstation --version\n\n"
              "A workstation's report writer, an installation and a distribution disk,\n"
              "sharing the user control file with kvusers through DOS sharing modes.\n"
-             "Paths are host paths (a backslash separates names, as in DOS). Exit\n"
+             "Paths are host paths (a backslash separates names, as in DOS). Options\n"
+             "may come before or after the other arguments; -- ends them. Exit\n"
              "status 0 on success, 1 when the operation fails, 2 for a usage error.\n\n"
              "Commands:\n",
              out);
   for (const Command& command : Commands) std::fprintf(out, "  %-9s %s\n", command.name, command.synopsis);
 }
 
-bool WantsHelp(const char* argument) {
-  return std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0;
+bool WantsHelp(const std::string& word) { return word == "--help" || word == "-h"; }
+
+// The name of operand n in a synopsis, whose first words are the operands
+// every use must give.
+std::string OperandName(const char* synopsis, size_t n) {
+  std::string_view words = synopsis;
+  for (; n > 0 && words.find(' ') != std::string_view::npos; --n) words.remove_prefix(words.find(' ') + 1);
+  std::string_view name = words.substr(0, words.find(' '));
+  if (name.ends_with("...")) name.remove_suffix(3);
+  return std::string(name);
+}
+
+int RunCommand(const Command& command, const std::vector<std::string>& words) {
+  const auto helpAt = std::find_if(words.begin(), std::find(words.begin(), words.end(), "--"), WantsHelp);
+  if (helpAt != std::find(words.begin(), words.end(), "--")) {
+    std::printf("usage: kvstation %s %s\n\n%s\n", command.name, command.synopsis, command.help);
+    return ExitOk;
+  }
+  const std::string usage = std::string(" (usage: kvstation ") + command.name + " " + command.synopsis + ")";
+  Arguments args;
+  if (const std::string error = SplitArguments(words, command.options, &args); !error.empty()) {
+    return Fail(command.name, error + usage, ExitUsage);
+  }
+  if (args.size() < command.minArgs) {
+    return Fail(command.name, "missing " + OperandName(command.synopsis, args.size()) + usage, ExitUsage);
+  }
+  if (args.size() > command.maxArgs) {
+    return Fail(command.name, "unexpected argument " + ShownArgument(args[command.maxArgs]) + usage, ExitUsage);
+  }
+  return command.run(args);
 }
 
 }  // namespace
@@ -127,21 +159,18 @@ int main(int argc, char** argv) {
     PrintUsage(stderr);
     return ExitUsage;
   }
-  if (WantsHelp(argv[1])) {
+  const std::string first = argv[1];
+  if (WantsHelp(first)) {
     PrintUsage(stdout);
     return ExitOk;
   }
-  for (const Command& command : Commands) {
-    if (std::strcmp(argv[1], command.name) != 0) continue;
-    if (argc > 2 && WantsHelp(argv[2])) {
-      std::printf("usage: kvstation %s %s\n\n%s\n", command.name, command.synopsis, command.help);
-      return ExitOk;
-    }
-    const Arguments args(argv + 2, argv + argc);
-    if (args.size() < command.minArgs || args.size() > command.maxArgs) {
-      return Fail(command.name, std::string("usage: kvstation ") + command.name + " " + command.synopsis, ExitUsage);
-    }
-    return command.run(args);
+  if (first == "--version") {
+    std::puts("kvstation " KV_VERSION);
+    return ExitOk;
   }
-  return Fail(argv[1], "unknown command (kvstation --help lists them)", ExitUsage);
+  for (const Command& command : Commands) {
+    if (first == command.name) return RunCommand(command, std::vector<std::string>(argv + 2, argv + argc));
+  }
+  std::fprintf(stderr, "kvstation: unknown command %s (kvstation --help lists them)\n", ShownArgument(first).c_str());
+  return ExitUsage;
 }

@@ -14,11 +14,11 @@ int Report(const char* command, const std::string& file, SeatResult result) {
 int RunClaim(const Arguments& args) {
   uint8_t userId[UserIdBytes];
   if (!ParseUserId(args[1], userId)) {
-    return Fail("claim", "USERID must be 1 to 16 bytes and must not start with byte 0xFF", ExitUsage);
+    return UsageError("claim", "USERID must be 1 to 16 bytes and must not start with byte 0xFF", args[1]);
   }
   SerialNumber wanted;
   if (args.size() > 2 && !ParseSerial(args[2], &wanted)) {
-    return Fail("claim", "SERIAL must be a signed 32-bit decimal", ExitUsage);
+    return UsageError("claim", "SERIAL must be a signed 32-bit decimal", args[2]);
   }
   SerialNumber taken;
   const SeatResult result = ClaimSeat(DosPathOf(args[0]), userId, args.size() > 2 ? &wanted : nullptr, &taken);
@@ -29,12 +29,12 @@ int RunClaim(const Arguments& args) {
 
 int RunRelease(const Arguments& args) {
   SerialNumber serial;
-  if (!ParseSerial(args[1], &serial)) return Fail("release", "SERIAL must be a signed 32-bit decimal", ExitUsage);
+  if (!ParseSerial(args[1], &serial)) return UsageError("release", "SERIAL must be a signed 32-bit decimal", args[1]);
   return Report("release", args[0], ReleaseSeat(DosPathOf(args[0]), serial, nullptr));
 }
 
 int RunDelete(const Arguments& args) {
   SerialNumber serial;
-  if (!ParseSerial(args[1], &serial)) return Fail("delete", "SERIAL must be a signed 32-bit decimal", ExitUsage);
+  if (!ParseSerial(args[1], &serial)) return UsageError("delete", "SERIAL must be a signed 32-bit decimal", args[1]);
   return Report("delete", args[0], DeleteSeat(DosPathOf(args[0]), serial));
 }

@@ -58,10 +58,10 @@ int RunInit(const Arguments& args) { return CreateUserFile("init", args[0], 0, {
 
 int RunDisk(const Arguments& args) {
   SerialNumber serial;
-  if (!ParseSerial(args[1], &serial)) return Fail("disk", "FIRST must be a signed 32-bit decimal", ExitUsage);
+  if (!ParseSerial(args[1], &serial)) return UsageError("disk", "FIRST must be a signed 32-bit decimal", args[1]);
   uint32_t count = 1;
   if (args.size() > 2 && !ParseCount(args[2], UINT16_MAX, &count)) {
-    return Fail("disk", "COUNT must be a decimal from 0 to 65535", ExitUsage);
+    return UsageError("disk", "COUNT must be a decimal from 0 to 65535", args[2]);
   }
   // A pack of count 0 still carries its first serial number, so that it can be read.
   std::vector<UserRecord> records(count > 0 ? count : 1);
@@ -77,7 +77,7 @@ int RunAdd(const Arguments& args) {
   std::vector<UserRecord> records;
   for (size_t i = 1; i < args.size(); ++i) {
     SerialNumber serial;
-    if (!ParseSerial(args[i], &serial)) return Fail("add", "SERIAL must be a signed 32-bit decimal: " + args[i], ExitUsage);
+    if (!ParseSerial(args[i], &serial)) return UsageError("add", "SERIAL must be a signed 32-bit decimal", args[i]);
     records.push_back(UserRecord{{}, serial});
   }
 

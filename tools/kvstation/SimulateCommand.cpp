@@ -167,8 +167,8 @@ class Workstation {
 int RunSimulate(const Arguments& args) {
   uint32_t users = 0;
   uint32_t seconds = 0;
-  if (!ParseCount(args[1], 255, &users) || users == 0) return Fail("simulate", "USERS must be from 1 to 255", ExitUsage);
-  if (!ParseCount(args[2], 86400, &seconds)) return Fail("simulate", "SECONDS must be from 0 to 86400", ExitUsage);
+  if (!ParseCount(args[1], 255, &users) || users == 0) return UsageError("simulate", "USERS must be from 1 to 255", args[1]);
+  if (!ParseCount(args[2], 86400, &seconds)) return UsageError("simulate", "SECONDS must be from 0 to 86400", args[2]);
   static_assert(sizeof(Tally) <= PIPE_BUF, "a tally must reach the parent in one write");
 
   int reports[2];

@@ -3,11 +3,34 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "userfile/UserFile.h"
 
-using Arguments = std::vector<std::string>;
+// A command's words once its options are taken out: the operands in order
+// (args[0] is the first), and each option given with its value ("" for one
+// that takes none).
+struct Arguments {
+  std::vector<std::string> operands;
+  std::vector<std::pair<std::string, std::string>> options;
+
+  const std::string& operator[](size_t i) const { return operands[i]; }
+  size_t size() const { return operands.size(); }
+  bool Has(std::string_view option) const;
+  const std::string* Value(std::string_view option) const;  // nullptr when not given
+};
+
+// Splits words into args: "--name" and "--name=value" or "--name value" for
+// the options of the list options ("--json --if-user=": a trailing "=" for
+// one that takes a value) anywhere among the operands, "--" ending the
+// options, and a minus sign before a digit starting a (negative) operand.
+// "" or the usage error, which names the word it could not take.
+std::string SplitArguments(const std::vector<std::string>& words, const char* options, Arguments* args);
+// A word from the command line for an error line: quoted, with control
+// bytes, quotes and backslashes as \xNN.
+std::string ShownArgument(const std::string& word);
 
 // Exit codes.
 constexpr int ExitOk = 0;
@@ -30,8 +53,8 @@ bool ParseCount(const std::string& text, uint32_t max, uint32_t* count);
 // (0xFF would make the record read as deleted).
 bool ParseUserId(const std::string& text, uint8_t userId[16]);
 std::string DosErrorText(uint16_t code);
-// FILE alone, or FILE --json (json set); false for anything else.
-bool ParseJsonFlag(const Arguments& args, bool* json);
+// For `return UsageError(...)`: what must be true of the argument, and the argument.
+int UsageError(const std::string& command, const std::string& what, const std::string& argument);
 
 // The seat operations of a report writer on a workstation.
 enum class SeatResult {

@@ -5,8 +5,7 @@
 #include "Station.h"
 
 int RunSummary(const Arguments& args) {
-  bool json = false;
-  if (!ParseJsonFlag(args, &json)) return Fail("summary", "usage: kvstation summary FILE [--json]", ExitUsage);
+  const bool json = args.Has("--json");
   FileImage image;
   const std::string error = ReadFileImage(args[0], &image);
   if (!error.empty()) return Fail("summary", error);

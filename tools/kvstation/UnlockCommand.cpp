@@ -5,13 +5,11 @@
 
 namespace {
 
-constexpr const char* Usage = "usage: kvstation unlock FILE SERIAL [--if-user USERID]";
-
 // Why the record found must be left alone, or "" to unlock it.
 std::string Refusal(const UserRecord& record, const Arguments& args) {
   if (RecordFree(record)) return "serial " + args[1] + " is not in use";
   if (RecordDeleted(record)) return "serial " + args[1] + " is deleted";
-  if (args.size() > 2 && !UserIdIs(record.userId, args[3])) {
+  if (const std::string* wanted = args.Value("--if-user"); wanted && !UserIdIs(record.userId, *wanted)) {
     return "serial " + args[1] + " is held by \"" + ShownUserId(record.userId) + "\", not by the user ID given";
   }
   return "";
@@ -21,9 +19,9 @@ std::string Refusal(const UserRecord& record, const Arguments& args) {
 
 int RunUnlock(const Arguments& args) {
   SerialNumber serial;
-  if (!ParseSerial(args[1], &serial)) return Fail("unlock", "SERIAL must be a signed 32-bit decimal", ExitUsage);
-  if (args.size() == 3 || (args.size() == 4 && (args[2] != "--if-user" || args[3].empty()))) {
-    return Fail("unlock", Usage, ExitUsage);
+  if (!ParseSerial(args[1], &serial)) return UsageError("unlock", "SERIAL must be a signed 32-bit decimal", args[1]);
+  if (const std::string* wanted = args.Value("--if-user"); wanted && wanted->empty()) {
+    return UsageError("unlock", "--if-user needs a user ID of 1 to 16 bytes", *wanted);
   }
 
   // Found again and checked under the same deny-write open that writes it, so
