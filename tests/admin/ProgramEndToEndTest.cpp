@@ -202,20 +202,34 @@ TEST(ProgramEndToEnd, StatusShowsWhatAWorkstationDoesWhileItIsOpen) {
   EXPECT_TRUE(WaitForMenu(term, 3));
 }
 
-TEST(ProgramEndToEnd, StatusWaitsOutItsPassWithoutSpinningWhileAKeyWaits) {
+// The display answers every key as it comes, paging and help included, and
+// in between sleeps: it draws only for a key or a re-read, so a run of keys
+// costs a flush or two each, never a spin.
+TEST(ProgramEndToEnd, StatusAnswersEachKeyAsItComesAndOtherwiseSleeps) {
   Installation inst;
-  inst.MakeUserFile({"1001"});
+  std::vector<std::string> serials;
+  for (int serial = 1001; serial <= 1040; ++serial) serials.push_back(std::to_string(serial));
+  inst.MakeUserFile(serials);
   PtyTerminal term(inst.Options());
   ASSERT_TRUE(WaitForMenu(term, 0));
   ASSERT_TRUE(ShowStatusOfSeat1001(term));
-  // The key waits for the next pass (about a second) and then beeps. Until
-  // then the display sleeps to the turn of the clock's second, flushing at
-  // most once a tick; a wait that spun while the key is unread would flush
-  // thousands of times.
-  int flushes = term.Flushes();
+  const int flushes = term.Flushes();
+  for (int round = 0; round < 5; ++round) {
+    term.Send(ptykeys::PgDn);
+    ASSERT_TRUE(term.WaitForText(5, 2, "       1037   Inactive"));
+    term.Send(ptykeys::PgUp);
+    ASSERT_TRUE(term.WaitForText(5, 2, "       1001   Inactive"));
+  }
   term.Send("x");
-  ASSERT_TRUE(term.WaitFor("the bell", [&] { return term.Bells() == 1; }));
+  ASSERT_TRUE(term.WaitFor("the bell for a refused key", [&] { return term.Bells() == 1; }));
+  term.Send(ptykeys::F1);
+  ASSERT_TRUE(term.WaitForText(0, 25, "User Management Menu Options"));
+  term.Send(ptykeys::Esc);
+  ASSERT_TRUE(term.WaitForText(1, 25, "K&V REPORT WRITER USER STATUS"));
+  ASSERT_TRUE(term.WaitForText(5, 2, "       1001   Inactive"));
   EXPECT_LT(term.Flushes() - flushes, 100);
+  term.Send(ptykeys::Esc);
+  EXPECT_TRUE(WaitForMenu(term, 3));
 }
 
 // What would start Add, Delete, Unlock and Exit at the menu, with a drive
@@ -226,42 +240,79 @@ std::string Paste() {
   return paste;
 }
 
-TEST(ProgramEndToEnd, APasteIntoStatusKeepsFifteenKeysAndEscStillLeaves) {
+// An Esc pressed right after a paste leaves the display at once. Unbracketed,
+// the keys beyond the 15 the buffer holds are dropped with a bell for the
+// burst, and those the display reads beep as refused keys; bracketed, the
+// paste is no keys at all and rings once.
+TEST(ProgramEndToEnd, AnEscRightAfterAPasteIntoStatusLeavesIt) {
+  for (bool bracketed : {false, true}) {
+    SCOPED_TRACE(bracketed ? "bracketed" : "unbracketed");
+    Installation inst;
+    inst.MakeUserFile({"1001"});
+    std::vector<uint8_t> before = inst.UserFileBytes();
+    PtyTerminal term(inst.Options());
+    ASSERT_TRUE(WaitForMenu(term, 0));
+    ASSERT_TRUE(ShowStatusOfSeat1001(term));
+    ASSERT_TRUE(term.BracketedPaste());
+    const std::string paste = Paste();
+    term.Send(bracketed ? ptykeys::Bracketed(paste) : paste);
+    term.Send(ptykeys::Esc);
+    ASSERT_TRUE(WaitForMenu(term, 3));
+    if (bracketed) {
+      EXPECT_EQ(term.Bells(), 1);
+    } else {
+      EXPECT_GE(term.Bells(), 1);
+      EXPECT_LT(term.Bells(), int(paste.size()) / 10) << "a bell for every key dropped";
+    }
+    // A key typed now is the next one the menu reads.
+    term.Send(ptykeys::Right);
+    EXPECT_TRUE(WaitForMenu(term, 4));
+    EXPECT_EQ(inst.UserFileBytes(), before);
+  }
+}
+
+// At the menu a bracketed paste, even one split across reads, is dropped
+// whole with one bell: none of Add, Delete, Unlock or Exit starts, and the
+// next key typed is the first the menu sees.
+TEST(ProgramEndToEnd, ABracketedPasteAtTheMenuIsNoKeysAndRingsOnce) {
   Installation inst;
   inst.MakeUserFile({"1001"});
   std::vector<uint8_t> before = inst.UserFileBytes();
   PtyTerminal term(inst.Options());
   ASSERT_TRUE(WaitForMenu(term, 0));
-  ASSERT_TRUE(ShowStatusOfSeat1001(term));
-
-  // The display reads one key a second: all but the first 15 keys of the
-  // paste must be dropped, each with a beep.
-  const std::string paste = Paste();
-  auto start = std::chrono::steady_clock::now();
-  term.Send(paste);
-  // Esc as a person presses it, once a second until the display has gone: the
-  // first ones meet a full buffer.
-  int escapes = 0;
-  bool back = false;
-  // 15 keys at one a second, with room for a loaded machine; unbounded, the
-  // paste alone would keep the display for hours.
-  while (!back && std::chrono::steady_clock::now() - start < std::chrono::seconds(60)) {
-    term.Send(ptykeys::Esc);
-    ++escapes;
-    back = WaitForMenu(term, 3, std::chrono::milliseconds(1000));
-  }
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("main screen back %.1f s after a %zu-byte paste, %d Esc pressed\n", seconds, paste.size(), escapes);
-  ASSERT_TRUE(back) << term.Dump();
-  // Every pasted key beeped once, dropped or refused; every Esc at most once.
-  EXPECT_GE(term.Bells(), int(paste.size()));
-  EXPECT_LE(term.Bells(), int(paste.size()) + escapes);
-
-  // The keys after the Esc that left were Escs, which the menu only beeps at:
-  // a key typed now is the next one the menu reads.
+  ScreenImage menu = Image(term);
+  const std::string paste = ptykeys::Bracketed(Paste());
+  term.Send(paste.substr(0, 3));  // in the middle of the opening bracket
+  term.Send(paste.substr(3, 5000));
+  ASSERT_TRUE(term.WaitFor("one bell", [&] { return term.Bells() == 1; }));
+  term.Send(paste.substr(5003, paste.size() - 5003 - 3));
+  ASSERT_TRUE(term.WaitForFlush());
+  term.Send(paste.substr(paste.size() - 3));  // the end of the closing bracket
   term.Send(ptykeys::Right);
-  EXPECT_TRUE(WaitForMenu(term, 4, std::chrono::seconds(20)));
+  EXPECT_TRUE(WaitForMenu(term, 1));
+  EXPECT_EQ(term.Bells(), 1);
+  term.Send(ptykeys::Left);
+  EXPECT_TRUE(WaitForScreen(term, menu));
   EXPECT_EQ(inst.UserFileBytes(), before);
+}
+
+// A paste whose closing bracket never comes swallows keys only until a
+// second has passed with nothing typed.
+TEST(ProgramEndToEnd, APasteWhoseEndIsLostEndsAfterASilence) {
+  Installation inst;
+  PtyTerminal term(inst.Options());
+  ASSERT_TRUE(WaitForMenu(term, 0));
+  term.Send("\x1b[200~" + Paste());
+  ASSERT_TRUE(term.WaitFor("one bell", [&] { return term.Bells() == 1; }));
+  // End, as a person presses it again and again until the menu answers; each
+  // press comes after a pause longer than the silence that ends the paste.
+  bool moved = false;
+  for (int presses = 0; !moved && presses < 8; ++presses) {
+    term.Send(ptykeys::End);
+    moved = WaitForMenu(term, 4, std::chrono::milliseconds(1500));
+  }
+  EXPECT_TRUE(moved) << term.Dump();
+  EXPECT_EQ(term.Bells(), 1);
 }
 
 // Ctrl-C after a paste cancels what the paste left waiting, as Ctrl-Break

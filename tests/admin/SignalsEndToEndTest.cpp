@@ -134,10 +134,67 @@ TEST(TerminalEvents, CtrlZGivesTheTerminalBackAndTheScreenComesBackOnContinue) {
   EXPECT_TRUE(WaitForMenu(term, 1));
 }
 
-TEST(TerminalEvents, ASmallTerminalShowsTheNoticeAndKeysStillArrive) {
+// Under an interactive shell, kvusers run by another program (sh -c here,
+// as make or a script runs it): Ctrl-Z stops the whole job, so the shell
+// reports it stopped and takes the terminal back, and fg brings the screen
+// back as it was.
+TEST(TerminalEvents, CtrlZUnderAnotherProgramStopsTheJobAndFgBringsTheScreenBack) {
   Installation inst;
+  PtyOptions options = inst.Options();
+  const std::string program = options.args[0];
+  options.args = {"/bin/bash", "--norc", "--noprofile", "-i"};
+  options.env["PS1"] = "kv-shell$ ";
+  options.waitForMarkers = false;  // the shell writes none
+  PtyTerminal term(options);
+  auto shownSince = [&](size_t offset, const std::vector<std::string>& texts) {
+    for (const std::string& text : texts)
+      if ((offset = term.Output().find(text, offset)) == std::string::npos) return false;
+    return true;
+  };
+  ASSERT_TRUE(term.WaitFor("the prompt", [&] { return shownSince(0, {"kv-shell$ "}); }));
+  // The script's own output after kvusers ends; its echo reads differently.
+  term.Send("sh -c '\"$0\"; echo kv-$((6 * 7))' " + program + "\r");
+  ASSERT_TRUE(WaitForMenu(term, 0));
+  term.Send(ptykeys::Right);
+  ASSERT_TRUE(WaitForMenu(term, 1));
+  const ScreenImage menu = Image(term);
+
+  size_t before = term.Output().size();
+  term.Send(ptykeys::CtrlZ);
+  ASSERT_TRUE(term.WaitFor("the shell's report of the stopped job, then its prompt",
+                           [&] { return shownSince(before, {"Stopped", "kv-shell$ "}); }));
+  EXPECT_FALSE(term.AltScreen());
+  // Given back before the stop: the shell's prompt sets modes of its own.
+  const std::string beforeStop = term.Output().substr(before, term.Output().find("Stopped", before) - before);
+  EXPECT_NE(beforeStop.find("\x1b[?1049l"), std::string::npos) << "the alternate screen was not left";
+  EXPECT_NE(beforeStop.find("\x1b[?2004l"), std::string::npos) << "bracketed paste was not cleared";
+
+  term.Send("fg\r");
+  EXPECT_TRUE(WaitForScreen(term, menu));
+  EXPECT_TRUE(term.AltScreen());
+  EXPECT_TRUE(term.BracketedPaste());
+  term.Send(ptykeys::Right);
+  EXPECT_TRUE(WaitForMenu(term, 2));
+  before = term.Output().size();
+  term.Send("e");
+  EXPECT_TRUE(term.WaitFor("the script going on after kvusers", [&] { return shownSince(before, {"kv-42"}); }));
+  term.Send("exit\r");
+  int status = 0;
+  EXPECT_TRUE(term.WaitForExit(&status));
+}
+
+// Keys typed while the notice hides the screen would act unseen: Delete
+// from drive A, say, or Exit. They ring the bell once and are gone.
+TEST(TerminalEvents, ASmallTerminalShowsTheNoticeAndTakesNoKeys) {
+  Installation inst;
+  inst.MakeUserFile({"2000", "2001"});
+  inst.Station({"disk", inst.Disk(), "2000", "2"});
+  const std::vector<uint8_t> before = inst.UserFileBytes();
   PtyTerminal term(inst.Options());
   ASSERT_TRUE(WaitForMenu(term, 0));
+  term.Send(ptykeys::Right);
+  ASSERT_TRUE(WaitForMenu(term, 1));
+  const ScreenImage menu = Image(term);
   const struct {
     int rows, columns;
     std::vector<std::string> notice;  // its first rows, wrapped to the width
@@ -150,13 +207,19 @@ TEST(TerminalEvents, ASmallTerminalShowsTheNoticeAndKeysStillArrive) {
     term.Resize(size.rows, size.columns);
     ASSERT_TRUE(term.WaitForRows(size.notice));
   }
-  term.Send(ptykeys::Right);  // moves the bar, unseen
+  term.Send("da\re");
+  ASSERT_TRUE(term.WaitFor("one bell", [&] { return term.Bells() == 1; }));
   term.Resize(25, 80);
-  EXPECT_TRUE(WaitForMenu(term, 1));
+  EXPECT_TRUE(WaitForScreen(term, menu));
+  term.Send(ptykeys::Right);  // the first key the program sees
+  EXPECT_TRUE(WaitForMenu(term, 2));
   term.Resize(30, 100);  // larger: the screen at the top left
-  EXPECT_TRUE(WaitForMenu(term, 1));
+  EXPECT_TRUE(WaitForMenu(term, 2));
   EXPECT_EQ(term.RowText(25), "");
   EXPECT_EQ(term.Text(0, 80, 20), std::string(20, ' '));
+  EXPECT_EQ(term.Bells(), 1);
+  EXPECT_FALSE(term.Exited());
+  EXPECT_EQ(inst.UserFileBytes(), before);
 }
 
 // Status is shown and stays, reading the file again: a workstation's claim

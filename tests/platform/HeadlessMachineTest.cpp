@@ -75,12 +75,26 @@ std::vector<HeadlessEvent> NumberedKeys(int count) {
   return keys;
 }
 
-TEST(BiosKeyBuffer, HoldsFifteenKeysInOrderAndDropsEachFurtherOneWithABeep) {
+TEST(BiosKeyBuffer, HoldsFifteenKeysInOrderAndDropsTheRestWithOneBeepABurst) {
   HeadlessStart();
   for (int i = 0; i < 10; ++i) HostKeyArrived(uint16_t(0x1E00 + i));
   for (int i = 0; i < 7; ++i) EXPECT_EQ(HostTakeKey(), 0x1E00 + i);
   // The buffer runs round its end: 3 left, 12 more fit, 2 are dropped.
   for (int i = 10; i < 24; ++i) HostKeyArrived(uint16_t(0x1E00 + i));
+  EXPECT_EQ(HeadlessBeeps().size(), 1u);
+  // A burst goes on while keys keep being dropped less than half a second
+  // apart; one after a longer pause rings again.
+  struct Drop {
+    uint8_t hundredths;
+    size_t beeps;
+  };
+  for (Drop drop : {Drop{40, 1}, Drop{80, 1}, Drop{99, 1}}) {
+    HeadlessSetClock(12, 0, 0, drop.hundredths);
+    HostKeyArrived(0x2D78);
+    EXPECT_EQ(HeadlessBeeps().size(), drop.beeps) << int(drop.hundredths);
+  }
+  HeadlessSetClock(12, 0, 1, 50);
+  HostKeyArrived(0x2D78);
   EXPECT_EQ(HeadlessBeeps().size(), 2u);
   for (int i = 7; i < 22; ++i) EXPECT_EQ(BiosReadKey(), 0x1E00 + i);
   EXPECT_FALSE(HostKeyWaiting());
@@ -91,14 +105,24 @@ TEST(BiosKeyBuffer, HoldsFifteenKeysInOrderAndDropsEachFurtherOneWithABeep) {
   EXPECT_FALSE(HostKeyWaiting()) << "a new machine starts with an empty buffer";
 }
 
-TEST(BiosKeyBuffer, ScriptedKeysTypedWhileTheProgramWaitsFillIt) {
+TEST(BiosKeyBuffer, AnEscThatFindsItFullEmptiesItAndIsQueued) {
   HeadlessStart();
   HeadlessScript(NumberedKeys(20));
+  HeadlessScript({headless::Key(keys::Esc), headless::Key(0x2D78)});
+  DosIdle();  // all 22 are typed during this wait: 5 find no room, then the Esc
+  EXPECT_EQ(HeadlessBeeps().size(), 1u);
+  EXPECT_EQ(BiosReadKey(), keys::Esc);
+  EXPECT_EQ(BiosReadKey(), 0x2D78);
+  EXPECT_FALSE(HostKeyWaiting());
+
+  // Below the top an Esc is a key like any other.
+  HeadlessStart();
+  HeadlessScript(NumberedKeys(3));
   HeadlessScript({headless::Key(keys::Esc)});
-  DosIdle();  // all 21 are typed during this wait: 6 find no room
-  EXPECT_EQ(HeadlessBeeps().size(), 6u);
-  for (int i = 0; i < 15; ++i) EXPECT_EQ(BiosReadKey(), 0x1E00 + i);
-  EXPECT_FALSE(BiosKeyAvailable());
+  DosIdle();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(BiosReadKey(), 0x1E00 + i);
+  EXPECT_EQ(BiosReadKey(), keys::Esc);
+  EXPECT_TRUE(HeadlessBeeps().empty());
 
   // A program that reads as the keys come never loses one.
   HeadlessStart();

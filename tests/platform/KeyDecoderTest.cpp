@@ -183,6 +183,30 @@ TEST(KeyDecoder, CtrlCAndCtrlZAreEventsNotKeys) {
   EXPECT_EQ(events, expected);
 }
 
+// A paste is one event (shown as FFFF) and none of its bytes are keys; its
+// brackets may come split across reads, and a lost closing bracket ends it
+// after a second in which nothing came.
+TEST(KeyDecoder, ABracketedPasteIsOneEventAndNoKeys) {
+  constexpr uint16_t Pasted = 0xFFFF;
+  Expect({
+          {"whole", {{"a\x1b[200~adue k\r\x1b[B\x03\x1a\x1b[201~b", 0}}, 0, {0x1E61, Pasted, 0x3062}},
+          {"split across reads, brackets too", {{"\x1b[20", 0}, {"0~x\x1b[2", 5}, {"01~", 10}, {"c", 10}}, 10,
+           {Pasted, 0x2E63}},
+          {"ESCs and false ends inside", {{"\x1b[200~\x1b\x1b[20\x1b[201x\x1b[201~d", 0}}, 0, {Pasted, 0x2064}},
+          {"pauses under a second go on", {{"\x1b[200~x", 0}, {"y", 999}, {"\x1b[201~e", 1998}}, 1998,
+           {Pasted, 0x1265}},
+          {"a lost end: a second of silence", {{"\x1b[200~xyz", 0}, {"f", 1000}}, 1000, {Pasted, 0x2166}},
+          {"a lost end with nothing after", {{"\x1b[200~xyz", 0}}, 5000, {Pasted}},
+          {"a stray end is no key", {{"\x1b[201~g", 0}}, 0, {0x2267}},
+      },
+      true);
+  KeyDecoder decoder(true, 25);
+  std::vector<KeyEvent> events;
+  for (unsigned char c : std::string("\x1b[200~x")) decoder.Feed(c, 100, events);
+  EXPECT_EQ(events, (std::vector<KeyEvent>{{KeyEvent::Paste, 0}}));
+  EXPECT_EQ(decoder.Deadline(), 1100) << "the wait that ends a paste whose end is lost";
+}
+
 TEST(KeyDecoder, DeadlineIsThePauseAfterThePendingByte) {
   KeyDecoder decoder(true, 40);
   std::vector<KeyEvent> events;

@@ -85,6 +85,8 @@ TEST_P(TerminalKinds, ShowTheScreenWithGlyphsAndAttributes) {
   if (!kind.underlineShown) {
     EXPECT_EQ(underline.foreground, 4);  // PC blue is curses colour 4
   }
+  // Asked for where the terminal's description offers it.
+  EXPECT_EQ(term.BracketedPaste(), std::string(kind.term) != "vt100");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -235,18 +237,26 @@ TEST(TerminalEndToEnd, CtrlCAndSigintAreCtrlBreakAndNoKey) {
   EXPECT_TRUE(term.WaitForRows({"Keys: 2D78", "Breaks: 2"}, 10));
 }
 
-TEST(TerminalEndToEnd, SmallTerminalShowsANoticeAndTheScreenComesBack) {
+// Keys are not delivered while the notice shows, then or later, nor those
+// still waiting when it came; a burst of them rings the bell once, and
+// Ctrl-C still acts.
+TEST(TerminalEndToEnd, SmallTerminalShowsANoticeTakesNoKeysAndTheScreenComesBack) {
   PtyTerminal term(Options({}, {{"PATH", "/nonexistent"}}));
   ASSERT_TRUE(term.WaitForRows({"", FrameTop}));
   term.Resize(20, 60);
   ASSERT_TRUE(term.WaitForRows(
       {"The screen needs a terminal of 80x25; this one is 60x20.", "Enlarge the window to 80x25.", ""}));
-  term.Send("k");  // keys still arrive while the screen cannot be shown
+  term.Send("k" + std::string(ptykeys::F1) + "abc");
+  term.Send(ptykeys::CtrlC);
+  ASSERT_TRUE(term.WaitFor("one bell", [&] { return term.Bells() == 1; }));
   term.Resize(30, 90);
   EXPECT_TRUE(term.WaitForRows({"", FrameTop, "  │ Ring ○ Enter ◄─┘          │", AttributeRow, UnderlineRow,
                                 FrameBottom}));
-  EXPECT_TRUE(term.WaitForRows({"Keys: 256B", "Breaks: 0"}, 10));
+  EXPECT_TRUE(term.WaitForRows({"Keys:", "Breaks: 1"}, 10));
   EXPECT_TRUE(term.WaitForText(24, 73, "corner!"));
+  term.Send("x");
+  EXPECT_TRUE(term.WaitForRows({"Keys: 2D78", "Breaks: 1"}, 10));
+  EXPECT_EQ(term.Bells(), 1);
 }
 
 TEST(TerminalEndToEnd, TheSizeNoticeSaysHowToGetThereWrappedToTheWidth) {
@@ -301,6 +311,8 @@ TEST(TerminalEndToEnd, CtrlZGivesTheTerminalBackAndRedrawsOnReturn) {
   EXPECT_NE(left, std::string::npos) << "the alternate screen was not left";
   EXPECT_NE(back, std::string::npos) << "the alternate screen was not taken again";
   EXPECT_LT(left, back);
+  EXPECT_LT(after.find("\x1b[?2004l"), back) << "bracketed paste was not cleared while the terminal was given back";
+  EXPECT_TRUE(term.BracketedPaste());
   EXPECT_TRUE(term.AltScreen());
   EXPECT_TRUE(term.WaitForRows({"", FrameTop}));
 }

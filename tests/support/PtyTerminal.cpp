@@ -314,6 +314,11 @@ std::string PtyTerminal::Text(int row, int column, int length) const {
 
 std::string PtyTerminal::RowText(int row) const { return TrimRight(Text(row, 0, columns_)); }
 
+bool PtyTerminal::BracketedPaste() const {
+  size_t on = output_.rfind("\x1b[?2004h"), off = output_.rfind("\x1b[?2004l");
+  return on != std::string::npos && (off == std::string::npos || off < on);
+}
+
 int PtyTerminal::CursorRow() const {
   VTermPos pos;
   vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
@@ -417,8 +422,10 @@ std::string PtyTerminal::ModesChanged() const {
 
 testing::AssertionResult GivenBack(const PtyTerminal& term) {
   std::string modes = term.ModesChanged();
-  if (!term.AltScreen() && term.CursorVisible() && modes.empty()) return testing::AssertionSuccess();
+  if (!term.AltScreen() && term.CursorVisible() && !term.BracketedPaste() && modes.empty())
+    return testing::AssertionSuccess();
   return testing::AssertionFailure() << "the terminal was not given back"
-                                     << (modes.empty() ? "" : " (modes changed: " + modes + ")") << "\n"
+                                     << (modes.empty() ? "" : " (modes changed: " + modes + ")")
+                                     << (term.BracketedPaste() ? " (bracketed paste left on)" : "") << "\n"
                                      << term.Dump();
 }

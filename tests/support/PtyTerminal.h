@@ -35,6 +35,8 @@ constexpr std::string_view Insert = "\x1b[2~", Delete = "\x1b[3~";
 constexpr std::string_view F1 = "\x1bOP", F2 = "\x1bOQ", F3 = "\x1bOR", F4 = "\x1bOS", F5 = "\x1b[15~";
 constexpr std::string_view F6 = "\x1b[17~", F7 = "\x1b[18~", F8 = "\x1b[19~", F9 = "\x1b[20~", F10 = "\x1b[21~";
 constexpr std::string_view CtrlC = "\x03", CtrlZ = "\x1a";
+// What a terminal in bracketed paste mode sends for pasted text.
+inline std::string Bracketed(std::string_view text) { return "\x1b[200~" + std::string(text) + "\x1b[201~"; }
 // Alt+key as an ESC prefix, e.g. Alt("1") or Alt("x").
 inline std::string Alt(std::string_view key) { return "\x1b" + std::string(key); }
 }  // namespace ptykeys
@@ -103,6 +105,8 @@ class PtyTerminal {
   int CursorRow() const;
   int CursorColumn() const;
   bool AltScreen() const { return altScreen_; }
+  // The program has asked for bracketed paste (mode 2004) and not cleared it since.
+  bool BracketedPaste() const;
   int Bells() const { return bells_; }
   int Flushes() const { return flushes_; }
   std::string Dump() const;                          // the whole screen with its state, for messages
@@ -149,6 +153,6 @@ class PtyTerminal {
 std::string Utf8(uint32_t c);
 // A wait status of a normal exit with code.
 testing::AssertionResult ExitedWith(int status, int code);
-// The terminal as the shell had it: normal screen, cursor shown, and the
-// modes it was started with.
+// The terminal as the shell had it: normal screen, cursor shown, bracketed
+// paste off, and the modes it was started with.
 testing::AssertionResult GivenBack(const PtyTerminal& term);

@@ -23,8 +23,11 @@ class HostBackend {
   virtual bool KeyAvailable() = 0;    // never blocks
   virtual uint16_t ReadKey() = 0;     // blocks until a key is there, and takes it
   virtual uint8_t ShiftFlags() = 0;
-  virtual void Idle(ClockWait until) = 0;  // until the reading can have changed, or a key
+  // Until the reading can have changed `changes` times, or a key.
+  virtual void Idle(ClockWait until, uint16_t changes) = 0;
   virtual void GetTime(DosTime* time) = 0;
+  // Milliseconds of a clock that never goes back, for spacing bells.
+  virtual int64_t MonotonicMs() = 0;
   virtual void ToneStart() = 0;       // the speaker was switched on
   virtual void ToneLength(uint16_t units) = 0;
   [[noreturn]] virtual void Exit(int code) = 0;
@@ -35,10 +38,14 @@ void HostStartMachine(const MachineConfig& config, HostBackend* backend);
 HostBackend* HostActiveBackend();
 
 // The BIOS keyboard buffer holds 15 keys, as the PC's did: a key that arrives
-// while it is full is dropped with one beep, so a paste can leave no more than
-// 15 keys waiting. Codes are in BIOS form.
+// while it is full is dropped (HostKeyRefused), so a paste can leave no more
+// than 15 keys waiting; but an Esc that finds it full empties it and is
+// queued, so that one Esc always gets through. Codes are in BIOS form.
 constexpr int BiosKeyBufferKeys = 15;
 void HostKeyArrived(uint16_t key);
+// A key the program is not given rings the bell, once for a burst of them:
+// not again until half a second has passed without one.
+void HostKeyRefused();
 bool HostKeyWaiting();
 uint16_t HostTakeKey();  // the oldest waiting key; 0 when none waits
 

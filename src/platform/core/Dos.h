@@ -39,5 +39,5 @@ void DosDisplayString(const char* text);    // 09h: writes the bytes before the 
 // tick (1/18 s), its seconds only at the next whole second.
 enum class ClockWait : uint8_t { Tick, Second };
 // Gives up the processor until the reading the caller waits for can have
-// changed, or until a key arrives.
-void DosIdle(ClockWait until = ClockWait::Tick);
+// changed `changes` times (at least once), or until a key arrives.
+void DosIdle(ClockWait until = ClockWait::Tick, uint16_t changes = 1);

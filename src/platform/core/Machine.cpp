@@ -25,6 +25,8 @@ constexpr uint32_t BiosDataBytes = 256;
 
 // The BIOS sounds the speaker briefly for a key it has no room for.
 constexpr uint16_t DroppedKeyTone = 1;
+constexpr int64_t RefusalBurstGapMs = 500;
+constexpr uint16_t BiosEscKey = 0x011B;
 
 struct KeyBuffer {
   uint16_t keys[BiosKeyBufferKeys];
@@ -46,6 +48,8 @@ struct Machine {
   uint32_t retraceWaits = 0;
   uint8_t speaker = 0;
   KeyBuffer keyboard;
+  bool refusedBefore = false;
+  int64_t lastRefusalMs = 0;  // when the last key was refused
   uint8_t pendingScan = 0;
   bool scanPending = false;
   InterruptVector vectors[256] = {};
@@ -92,6 +96,7 @@ void HostStartMachine(const MachineConfig& config, HostBackend* backend) {
   machine.retraceWaits = 0;
   machine.speaker = 0;
   machine.keyboard = KeyBuffer{};
+  machine.refusedBefore = false;
   machine.scanPending = false;
   // Equipment word: bits 4-5 give the start-up video mode (10b colour, 11b monochrome).
   uint16_t equipment = config.startMode == 7 ? 0x0030 : 0x0020;
@@ -200,13 +205,22 @@ void BiosMultitaskerCall(uint16_t) {}
 void HostKeyArrived(uint16_t key) {
   KeyBuffer& buffer = machine.keyboard;
   if (buffer.count == BiosKeyBufferKeys) {
-    if (machine.backend) {
-      machine.backend->ToneStart();
-      machine.backend->ToneLength(DroppedKeyTone);
-    }
-    return;
+    if (key != BiosEscKey) return HostKeyRefused();
+    buffer = KeyBuffer{};
   }
   buffer.keys[(buffer.first + buffer.count++) % BiosKeyBufferKeys] = key;
+}
+
+void HostKeyRefused() {
+  if (!machine.backend) return;
+  int64_t now = machine.backend->MonotonicMs();
+  bool inBurst = machine.refusedBefore && now >= machine.lastRefusalMs &&
+                 now - machine.lastRefusalMs < RefusalBurstGapMs;
+  machine.refusedBefore = true;
+  machine.lastRefusalMs = now;
+  if (inBurst) return;
+  machine.backend->ToneStart();
+  machine.backend->ToneLength(DroppedKeyTone);
 }
 
 bool HostKeyWaiting() { return machine.keyboard.count > 0; }
@@ -258,7 +272,7 @@ void DosExit(int code) {
   std::abort();  // a backend's Exit never returns
 }
 
-void DosIdle(ClockWait until) { machine.backend->Idle(until); }
+void DosIdle(ClockWait until, uint16_t changes) { machine.backend->Idle(until, changes < 1 ? 1 : changes); }
 
 void HostCtrlBreak() {
   // As the PC's BIOS did, Ctrl-Break empties the keyboard buffer first: what

@@ -54,7 +54,7 @@ class HeadlessBackend final : public HostBackend {
   uint8_t ShiftFlags() override { return shiftFlags; }
 
   // Whatever the caller waits for, the virtual clock moves on by one tick.
-  void Idle(ClockWait) override {
+  void Idle(ClockWait, uint16_t) override {
     bool keysWait = HostKeyWaiting();
     if (!keysWait) {
       RunPending();
@@ -77,6 +77,10 @@ class HeadlessBackend final : public HostBackend {
     time->second = uint8_t(seconds % 60);
     time->hundredths = uint8_t(clock / 10000 % 100);
   }
+
+  // The virtual clock, which wraps at midnight: a bell spacing that meets
+  // the wrap rings early, never late.
+  int64_t MonotonicMs() override { return clock / 1000; }
 
   void ToneStart() override {}
   void ToneLength(uint16_t units) override { beeps.push_back(units); }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <string_view>
 
 #include "platform/core/Glyphs.h"
 
@@ -9,6 +10,14 @@ namespace {
 
 constexpr uint8_t Esc = 0x1B;
 constexpr size_t LongestSequence = 32;  // anything longer is noise
+
+// A bracketed paste, as the terminal marks it once asked to (mode 2004).
+constexpr std::string_view PasteStart = "\x1b[200~";
+constexpr std::string_view PasteEnd = "\x1b[201~";
+// A paste whose closing bracket is lost must not swallow typing for good:
+// the terminal sends a paste without stopping, so a second with no byte at
+// all ends it, and what comes after that pause is typing again.
+constexpr int64_t PasteSilenceMs = 1000;
 
 // The US keyboard: each row's keys unshifted and shifted, from its first scan code.
 struct KeyRow {
@@ -195,9 +204,13 @@ uint16_t Ss3Code(const std::string& digits, char final, int prefix) {
 
 KeyDecoder::KeyDecoder(bool utf8, int escDelayMs) : utf8_(utf8), escDelayMs_(escDelayMs < 1 ? 1 : escDelayMs) {}
 
-int64_t KeyDecoder::Deadline() const { return sequence_.empty() ? -1 : lastByteMs_ + escDelayMs_; }
+int64_t KeyDecoder::Deadline() const {
+  if (inPaste_) return lastByteMs_ + PasteSilenceMs;
+  return sequence_.empty() ? -1 : lastByteMs_ + escDelayMs_;
+}
 
 void KeyDecoder::Expire(int64_t nowMs, std::vector<KeyEvent>& out) {
+  if (inPaste_ && nowMs >= Deadline()) inPaste_ = false;
   if (sequence_.empty() || nowMs < Deadline()) return;
   // A lone ESC is the Esc key, ESC O is Alt+Shift+O; a sequence cut short is
   // dropped, together with an ESC before it.
@@ -210,11 +223,23 @@ void KeyDecoder::Expire(int64_t nowMs, std::vector<KeyEvent>& out) {
 
 void KeyDecoder::Feed(uint8_t byte, int64_t nowMs, std::vector<KeyEvent>& out) {
   Expire(nowMs, out);
-  if (sequence_.empty()) {
+  if (inPaste_) {
+    lastByteMs_ = nowMs;
+    SwallowPasted(byte);
+  } else if (sequence_.empty()) {
     Start(byte, nowMs, out);
   } else {
     lastByteMs_ = nowMs;
     Continue(byte, nowMs, out);
+  }
+}
+
+// The closing bracket is the only way out; it may come split across reads.
+void KeyDecoder::SwallowPasted(uint8_t byte) {
+  if (byte == uint8_t(PasteEnd[pasteEndMatched_])) {
+    if (++pasteEndMatched_ == PasteEnd.size()) inPaste_ = false;
+  } else {
+    pasteEndMatched_ = byte == Esc ? 1 : 0;
   }
 }
 
@@ -287,6 +312,13 @@ void KeyDecoder::Continue(uint8_t byte, int64_t nowMs, std::vector<KeyEvent>& ou
   if (introducer == '[' && sequence_[2] == '[') {  // Linux console: ESC [ [ A .. E
     if (length == 3) return;
     return Complete(byte >= 'A' && byte <= 'E' ? FKey(byte - 'A' + 1) : 0, out);
+  }
+  if (sequence_ == PasteStart) {
+    Complete(0, out);
+    out.push_back({KeyEvent::Paste, 0});
+    inPaste_ = true;
+    pasteEndMatched_ = 0;
+    return;
   }
   if (introducer == '[') {
     if (IsParameter(byte) || (byte >= 0x20 && byte <= 0x2F && byte != '$')) return;

@@ -10,6 +10,7 @@ struct KeyEvent {
     Key,      // code: BIOS form, scan code << 8 | character
     Break,    // Ctrl-C
     Suspend,  // Ctrl-Z
+    Paste,    // a bracketed paste began: none of its bytes are keys
   };
   Kind kind = Key;
   uint16_t code = 0;
@@ -33,6 +34,7 @@ class KeyDecoder {
   void Continue(uint8_t byte, int64_t nowMs, std::vector<KeyEvent>& out);
   void ContinueUtf8(uint8_t byte, std::vector<KeyEvent>& out);
   void Complete(uint16_t code, std::vector<KeyEvent>& out);
+  void SwallowPasted(uint8_t byte);
 
   bool utf8_;
   int escDelayMs_;
@@ -42,4 +44,6 @@ class KeyDecoder {
   char32_t codePoint_ = 0;
   int utf8Needed_ = 0;  // continuation bytes still to come
   int utf8Length_ = 0;
+  bool inPaste_ = false;
+  size_t pasteEndMatched_ = 0;  // bytes of the closing bracket seen so far
 };

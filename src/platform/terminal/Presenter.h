@@ -20,17 +20,22 @@ class Presenter {
 
   // True when the terminal shows 8 colours or more.
   bool Colour() const { return colours_ != TerminalColours::Monochrome; }
+  // False while the terminal is too small and shows the size notice instead.
+  bool Fits() const { return fits_; }
 
   void Flush();
   // The terminal's size may have changed.
   void Resized();
   // The terminal was given back to us: everything is drawn again.
   void RepaintAll();
-  // Sends on what curses wrote outside a flush (the bell, leaving the screen).
-  void Relay() {
+  // Sends on what curses wrote outside a flush (the bell, leaving the
+  // screen), with `extra` after it.
+  void Relay(std::string_view extra = {}) {
     cursesWrote_ = true;
-    Send({});
+    Send(extra);
   }
+  // Bytes that go out at the start of the next write.
+  void SendFirst(std::string_view bytes) { pending_.append(bytes); }
 
  private:
   static constexpr int Rows = 25, Columns = 80;
@@ -50,7 +55,7 @@ class Presenter {
   bool marker_;
   bool resizeTool_;  // the notice may name xterm's resize
   bool cursesWrote_ = false;
-  std::string pending_;  // kept to keep its capacity
+  std::string pending_;  // what the next write sends; kept to keep its capacity
   TerminalColours colours_ = TerminalColours::Monochrome;
   int palette_ = 0;  // colours per pair row: 16 or 8
   bool fits_ = true;

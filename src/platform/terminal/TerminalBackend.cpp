@@ -93,13 +93,18 @@ bool IsVirtualConsole() {
 
 class TerminalBackend final : public HostBackend {
  public:
-  TerminalBackend(const termios& shell, const termios& program, int cursesFd, bool utf8, bool flushMarker)
+  TerminalBackend(const termios& shell, const termios& program, int cursesFd, bool utf8, bool flushMarker,
+                  const TerminalInfo& info)
       : shell_(shell),
         program_(program),
+        pasteOn_(info.pasteOn),
+        pasteOff_(info.pasteOff),
         presenter_(utf8, Screen, cursesFd, flushMarker),
         decoder_(utf8, EscDelayMs()),
         reply_(EscDelayMs()),
-        virtualConsole_(IsVirtualConsole()) {}
+        virtualConsole_(IsVirtualConsole()) {
+    presenter_.SendFirst(pasteOn_);  // with the first screen
+  }
 
   bool Colour() const { return presenter_.Colour(); }
 
@@ -144,13 +149,15 @@ class TerminalBackend final : public HostBackend {
   // up the processor until the reading it waits for can have changed (the
   // next whole second for a wait on seconds; at most the next clock tick,
   // 1/18 s, where the host cannot tell) or until a key arrives.
-  void Idle(ClockWait until) override {
+  void Idle(ClockWait until, uint16_t changes) override {
     ServiceSignals();
     presenter_.Flush();
     TerminateIfAsked();
-    // A key already waiting does not end the wait: a caller that waits for the
-    // clock with keys unread (the status display's pass) would spin.
-    int timeout = until == ClockWait::Second ? MsToNextSecond() : MsToNextTick();
+    // A key already waiting does not end the wait: a caller that waits for
+    // the clock with keys unread would spin.
+    int later = int(changes - 1);
+    int timeout = until == ClockWait::Second ? MsToNextSecond() + later * 1000
+                                             : MsToNextTick() + CeilMs(later * TickNs);
     int escape = MsUntil(InputDeadline());
     Pump(escape >= 0 ? std::min(timeout, escape) : timeout);
     TerminateIfAsked();
@@ -167,6 +174,8 @@ class TerminalBackend final : public HostBackend {
     time->second = uint8_t(std::min(local.tm_sec, 59));  // no leap second on DOS
     time->hundredths = uint8_t(now.tv_nsec / 10000000);
   }
+
+  int64_t MonotonicMs() override { return NowMs(); }
 
   void ToneStart() override {
     ServiceSignals();
@@ -187,7 +196,7 @@ class TerminalBackend final : public HostBackend {
   void GiveBack() {
     if (!active_) return;
     endwin();
-    presenter_.Relay();
+    presenter_.Relay(pasteOff_);
     tcflush(Tty, TCIFLUSH);
     tcsetattr(Tty, TCSANOW, &shell_);
     active_ = false;
@@ -210,7 +219,7 @@ class TerminalBackend final : public HostBackend {
       tcsetattr(Tty, TCSANOW, &program_);
       presenter_.RepaintAll();
     }
-    if (notes.resized) presenter_.Resized();
+    if (notes.resized) Resized();
     if (notes.suspendRequested) Suspend();
     if (notes.breakRequested) HostCtrlBreak();
   }
@@ -220,13 +229,23 @@ class TerminalBackend final : public HostBackend {
     if (signal != 0) Exit(128 + signal);
   }
 
+  // Keys that arrive while the size notice hides the screen would act
+  // unseen; so would those still waiting when it comes.
+  void Resized() {
+    bool fitted = presenter_.Fits();
+    presenter_.Resized();
+    if (fitted && !presenter_.Fits())
+      while (HostKeyWaiting()) HostTakeKey();
+  }
+
   void Suspend() {
     endwin();
-    presenter_.Relay();
+    presenter_.Relay(pasteOff_);
     tcsetattr(Tty, TCSANOW, &shell_);
-    StopProcess();
+    StopJob();
     tcsetattr(Tty, TCSANOW, &program_);
-    presenter_.Resized();  // the size may have changed meanwhile
+    presenter_.SendFirst(pasteOn_);
+    Resized();  // the size may have changed meanwhile
     presenter_.Flush();
   }
 
@@ -277,7 +296,13 @@ class TerminalBackend final : public HostBackend {
   void Deliver(const std::vector<KeyEvent>& events) {
     for (const KeyEvent& event : events) {
       switch (event.kind) {
-        case KeyEvent::Key: HostKeyArrived(event.code); break;
+        case KeyEvent::Key:
+          if (presenter_.Fits())
+            HostKeyArrived(event.code);
+          else
+            HostKeyRefused();
+          break;
+        case KeyEvent::Paste: HostKeyRefused(); break;
         case KeyEvent::Break: HostCtrlBreak(); break;
         case KeyEvent::Suspend: Suspend(); break;
       }
@@ -286,6 +311,7 @@ class TerminalBackend final : public HostBackend {
 
   termios shell_;
   termios program_;
+  std::string pasteOn_, pasteOff_;
   Presenter presenter_;
   KeyDecoder decoder_;
   CursorReplyFilter reply_;
@@ -387,7 +413,7 @@ bool TerminalStart() {
   InstallTerminalSignals(Tty, shell, TerminalRestoreBytes());
   sigprocmask(SIG_SETMASK, &unheld, nullptr);
   const char* marker = std::getenv(FlushMarkerVariable.data());
-  backend.emplace(shell, program, relay[0], Utf8Locale(), marker != nullptr && std::strcmp(marker, "1") == 0);
+  backend.emplace(shell, program, relay[0], Utf8Locale(), marker != nullptr && std::strcmp(marker, "1") == 0, info);
   std::atexit(GiveBackAtExit);
 
   MachineConfig config;

@@ -29,6 +29,12 @@ TerminalInfo ProbeTerminal(const char* term) {
   if (!Present(tigetstr("cup")))
     info.problem = std::string("the terminal type \"") + term + "\" cannot place the cursor";
   if (const char* query = tigetstr("u7"); Present(query)) info.cursorQuery = query;
+  const char* pasteOn = tigetstr("BE");
+  const char* pasteOff = tigetstr("BD");
+  if (Present(pasteOn) && Present(pasteOff)) {
+    info.pasteOn = pasteOn;
+    info.pasteOff = pasteOff;
+  }
   del_curterm(cur_term);
   return info;
 }
@@ -36,7 +42,7 @@ TerminalInfo ProbeTerminal(const char* term) {
 std::string TerminalRestoreBytes() {
   std::string bytes;
   collected = &bytes;
-  for (const char* name : {"sgr0", "cnorm", "rmcup"})
+  for (const char* name : {"BD", "sgr0", "cnorm", "rmcup"})
     if (const char* capability = tigetstr(name); Present(capability)) tputs(capability, 1, Collect);
   return bytes;
 }

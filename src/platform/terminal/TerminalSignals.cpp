@@ -134,7 +134,7 @@ SignalNotes TakeSignalNotes() {
 // A termination stays noted: it is acted on only where the program waits.
 int PendingTermination() { return terminateSignal; }
 
-void StopProcess() {
+void StopJob() {
   struct sigaction stop {}, mine {};
   stop.sa_handler = SIG_DFL;
   sigemptyset(&stop.sa_mask);
@@ -143,6 +143,8 @@ void StopProcess() {
   sigemptyset(&only);
   sigaddset(&only, SIGTSTP);
   sigprocmask(SIG_UNBLOCK, &only, nullptr);
-  raise(SIGTSTP);
+  // Delivered to us before kill returns; in a group no shell controls the
+  // kernel discards it, and we go on at once.
+  kill(0, SIGTSTP);
   sigaction(SIGTSTP, &mine, nullptr);
 }

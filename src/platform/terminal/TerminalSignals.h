@@ -25,5 +25,7 @@ void DrainSignalWake();
 SignalNotes TakeSignalNotes();
 // SIGTERM or SIGHUP if one has arrived, else 0; it stays noted.
 int PendingTermination();
-// Stops the process as SIGTSTP's default action would; returns once continued.
-void StopProcess();
+// Stops the whole job, as a shell's other programs stop at Ctrl-Z: SIGTSTP
+// to the process group, so that a parent waiting for us (make, a script)
+// stops too and the shell comes back. Returns once continued.
+void StopJob();
