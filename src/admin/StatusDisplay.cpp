@@ -1,4 +1,4 @@
-// The status display: the listing, its paging, and the re-read every third pass.
+// The status display: the listing, its paging, and the re-read every three seconds.
 #include "admin/StatusDisplay.h"
 
 #include <cstring>
@@ -19,8 +19,10 @@ constexpr int16_t FirstEntryRow = 5;
 constexpr int16_t LastEntryRow = FirstEntryRow + StatusColumnEntries - 1;
 constexpr int16_t TotalRow = 2;
 constexpr int16_t BottomRow = LastRow;
-constexpr int16_t RereadPasses = 3;  // the file is read at every third pass
-constexpr uint16_t PassTicks = 18;   // about a second per pass
+// The file is read again once three seconds of the DOS clock have turned
+// since the last reading, however many keys came meanwhile.
+constexpr int16_t RereadSeconds = 3;
+constexpr uint16_t TicksPerSecond = 18;
 
 struct ColumnText {
   int16_t column;
@@ -138,34 +140,40 @@ void DrawStatusPage(const StatusEntry* entries, int16_t count) {
   HideCursor();
 }
 
+// A key is acted on as soon as it comes; with none waiting the display
+// sleeps until one comes or the next re-read is due, so it wakes only for
+// those. The page is drawn after a re-read and after a page change.
 void ShowStatus() {
   StatusTable table;
   int16_t pageStart = 0;
-  int16_t countdown = 0;
+  bool readNow = true;  // at the start and after the help screen
+  int16_t readAt = 0;   // SecondOfHour of the last re-read
   // A Ctrl-Break pressed before the display began had nothing of it to end.
   ForceEsc = 0;
   DrawStatusFrame();
   for (;;) {
     const KeyCode key = PollKey();
     if (key == BiosEsc) return;
-    if (countdown == 0) {
+    const bool reread = readNow || SecondsSince(readAt) >= RereadSeconds;
+    if (reread) {
       if (ReadStatusTable(table) != 0) {
         ErrorBox("Cannot read user file %s", UserFilePath.c_str());
         return;
       }
-      countdown = RereadPasses;
+      readNow = false;
+      readAt = SecondOfHour();
       if (pageStart >= table.count) pageStart = 0;
       DrawStatusSummary(table.count);
     }
     if (key == KeyF1) {
       // Straight back to the poll: the file is read and the page drawn at once.
       ShowHelpScreen();
-      countdown = 0;
+      readNow = true;
       continue;
     }
     const bool pageChanged = TurnPage(key, pageStart, table.count);
-    if (pageChanged || countdown == RereadPasses) DrawStatusPage(table.entries + pageStart, table.count);
-    Delay(PassTicks);
-    --countdown;
+    if (pageChanged || reread) DrawStatusPage(table.entries + pageStart, table.count);
+    const int16_t untilReread = int16_t(RereadSeconds - SecondsSince(readAt));
+    if (key == 0 && untilReread > 0) DelayUntilKey(uint16_t(untilReread * TicksPerSecond));
   }
 }

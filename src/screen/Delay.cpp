@@ -1,31 +1,43 @@
-// A wait measured in whole seconds of the DOS clock.
+// Waits measured in whole seconds of the DOS clock.
+#include "platform/core/Bios.h"
 #include "screen/DosServices.h"
+#include "screen/Keyboard.h"
 
 namespace {
 
 constexpr uint16_t TicksPerSecond = 18;
 constexpr int SecondsPerHour = 3600;
 
-int SecondOfHour() {
-  DosTime time;
-  DosGetTime(&time);
-  return time.minute * 60 + time.second;
+// The seconds that pass are added up reading by reading, each step taken
+// modulo the hour, so that the turn of the hour (and a wait longer than an
+// hour) ends correctly. Each wait gives up the processor until the last
+// second waited for can have turned. untilKey: the wait also ends once a
+// key is waiting or Ctrl-Break has been pressed.
+void WaitSeconds(uint16_t ticks, bool untilKey) {
+  const uint32_t seconds = ticks / TicksPerSecond;
+  uint32_t elapsed = 0;
+  int previous = SecondOfHour();
+  while (elapsed < seconds) {
+    DosIdle(ClockWait::Second, uint16_t(seconds - elapsed));
+    if (untilKey && (ForceEsc || BiosKeyAvailable())) return;
+    const int now = SecondOfHour();
+    elapsed += uint32_t((now - previous + SecondsPerHour) % SecondsPerHour);
+    previous = now;
+  }
 }
 
 }  // namespace
 
-// The seconds that pass are added up reading by reading, each step taken
-// modulo the hour, so that the turn of the hour (and a wait longer than an
-// hour) ends correctly.
-void Delay(uint16_t ticks) {
-  uint32_t seconds = ticks / TicksPerSecond;
-  uint32_t elapsed = 0;
-  int previous = SecondOfHour();
-  for (;;) {
-    int now = SecondOfHour();
-    elapsed += uint32_t((now - previous + SecondsPerHour) % SecondsPerHour);
-    previous = now;
-    if (elapsed >= seconds) return;
-    DosIdle(ClockWait::Second);
-  }
+int16_t SecondOfHour() {
+  DosTime time;
+  DosGetTime(&time);
+  return int16_t(time.minute * 60 + time.second);
 }
+
+int16_t SecondsSince(int16_t reading) {
+  return int16_t((SecondOfHour() - reading + SecondsPerHour) % SecondsPerHour);
+}
+
+void Delay(uint16_t ticks) { WaitSeconds(ticks, false); }
+
+void DelayUntilKey(uint16_t ticks) { WaitSeconds(ticks, true); }

@@ -17,6 +17,13 @@ void RestoreBreakHandler();
 
 void Beep(uint16_t units);
 void Delay(uint16_t ticks);
+// As Delay, but over as soon as a key is waiting or Ctrl-Break has been
+// pressed; the caller has found no key waiting before it.
+void DelayUntilKey(uint16_t ticks);
+// The DOS clock as seconds of the hour (0 to 3599), and the seconds that
+// have turned since such a reading, modulo the hour.
+int16_t SecondOfHour();
+int16_t SecondsSince(int16_t reading);
 
 int16_t GetDrive();                                // current drive letter
 void GetCurrentDir(char* buffer);                  // "X:\PATH", upper case; buffer of 80

@@ -87,14 +87,14 @@ TEST_F(SharingTest, StatusReadsPastAWriterButNotPastADenyRead) {
   ASSERT_TRUE(writer->Held());
   std::unique_ptr<StationHold> reader;
   std::string listed;
-  HeadlessScript({headless::Key(OtherKey)});  // pass 1 reads
+  HeadlessScript({headless::Key(OtherKey)});  // read at once
   Then([&] {
     listed = TrimmedText(5);
     writer.reset();
     reader = std::make_unique<StationHold>(UserFile(), "r", "deny-read");
     EXPECT_TRUE(reader->Held());
   });
-  HeadlessScript({headless::Key(OtherKey), headless::Key(OtherKey), headless::Key(OtherKey)});  // pass 4 reads
+  HeadlessScript({headless::Ticks(60)});  // read again after three seconds
   AnswerMessage();
   ShowStatus();
   EXPECT_EQ(listed, "            1   bob");

@@ -1,6 +1,6 @@
 // The status display run whole on the headless machine against real files.
-// Each scripted key is read by one pass of the display (about a second), so
-// keys also count passes: 'x' is a key that only beeps.
+// Scripted keys are read as soon as they are typed; time passes only in the
+// ticks of the script, while the display sleeps. 'x' is a key that only beeps.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -195,10 +195,11 @@ TEST_F(StatusTest, ReadsToTheEndOfTheFileButListsAtMost255) {
   EXPECT_EQ(TrimmedText(2), TotalRow(2));
 }
 
-// The file is read at the first pass and at every third pass after it; a
-// re-read that finds the page start past the last entry goes back to the
+// The file is read at once and again when three seconds of the clock have
+// turned, however many keys come meanwhile (a key held down, six a second);
+// a re-read that finds the page start past the last entry goes back to the
 // first page, and the bottom line follows the new count.
-TEST_F(StatusTest, RereadsEveryThirdPass) {
+TEST_F(StatusTest, RereadsEveryThreeSecondsWhateverKeysCome) {
   WriteUserFile(FreeRecords(1, 40));
   std::vector<std::vector<std::string>> pages;
   std::vector<std::string> bottomLines;
@@ -206,17 +207,17 @@ TEST_F(StatusTest, RereadsEveryThirdPass) {
     pages.push_back(PageRows());
     bottomLines.push_back(TrimmedText(24));
   };
-  Poll({PgDn});  // pass 1: read, second page
+  Poll({PgDn});  // read, second page
   Then([&] {
     note();
     WriteUserFile({InUseRecord(1, "carol"), FreeRecord(2)});
   });
-  Poll({OtherKey});  // pass 2
-  Then(note);
-  Poll({OtherKey});  // pass 3
-  Then(note);
-  Poll({OtherKey});  // pass 4: read again
-  Then(note);
+  for (int i = 0; i < 16; ++i) HeadlessScript({headless::Ticks(3), headless::Key(OtherKey)});
+  Then(note);  // 48 ticks: 2.7 s
+  HeadlessScript({headless::Ticks(6)});
+  Then(note);  // 54 ticks: still short of the third turn of the second
+  HeadlessScript({headless::Ticks(2)});
+  Then(note);  // read again
   RunToEsc();
 
   ASSERT_EQ(pages.size(), 4u);
@@ -230,6 +231,16 @@ TEST_F(StatusTest, RereadsEveryThirdPass) {
   EXPECT_EQ(pages[3], changed);
   EXPECT_EQ(bottomLines, (std::vector<std::string>{LongBottomLine, LongBottomLine, LongBottomLine, ShortBottomLine}));
   EXPECT_EQ(TrimmedText(2), TotalRow(2));
+  EXPECT_EQ(Beeps(), 16u);
+}
+
+TEST_F(StatusTest, KeysAreAnsweredWithoutWaitingForTheClock) {
+  WriteUserFile(FreeRecords(1, 40));
+  Poll({PgDn, PgUp, PgDn, OtherKey, Esc});
+  ShowStatus();
+  EXPECT_EQ(HeadlessWaits(), 0u);
+  EXPECT_EQ(PageRows(), FreePage(1, 36, 39));
+  EXPECT_EQ(Beeps(), 1u);
 }
 
 TEST_F(StatusTest, HelpKeyShowsHelpAndRereadsAtOnce) {
@@ -289,7 +300,7 @@ TEST_F(StatusTest, UnreadableFileEndsTheDisplayWithAMessage) {
   WriteUserFile({FreeRecord(1)});
   Poll({OtherKey});
   Then([&] { WriteUserFile(FreeRecords(1, 256)); });  // a count of 256 is refused
-  Poll({OtherKey, OtherKey, OtherKey});
+  HeadlessScript({headless::Ticks(60)});
   AnswerMessage();
   ShowStatus();
   EXPECT_EQ(messages, std::vector<std::string>{"Cannot read user file " + UserFile()});
