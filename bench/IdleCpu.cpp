@@ -15,12 +15,12 @@ namespace {
 using namespace bench;
 using namespace std::chrono;
 
-// The code before the clock wait slept to the next second, 60 s each,
-// measured 2026-12-31.
+// The code before the Status display slept from re-read to re-read (it woke
+// at every second), 30 s each, measured 2026-12-31.
 constexpr const char* MenuBaseline = "0.000% of one core, 0.0 wake-ups/s, 2026-12-31";
 constexpr const char* StatusBaseline =
-    "0.136% of one core (81.9 ms on a processor in 60 s), 18.2 wake-ups/s, 2026-12-31";
-constexpr const char* RssBaseline = "4.0 MB, 2026-12-31";
+    "0.011% of one core (3.3 ms on a processor in 30 s), 1.0 wake-ups/s, 2026-12-31";
+constexpr const char* RssBaseline = "3.9 MB, 2026-12-31";
 
 // Seconds on a processor per second of waiting, as a percentage of one core.
 double Percent(double busy, double elapsed) { return elapsed > 0 ? 100 * busy / elapsed : 0; }
@@ -41,7 +41,7 @@ void MeasureWait(PtyTerminal& term, const char* where, double seconds, const cha
   const double busy = fine ? after.runSeconds - before.runSeconds : cpu;
   std::string value = Format("%.3f%% of one core (%.1f ms on a processor", Percent(busy, elapsed), busy * 1000);
   if (fine) value += Format(", %.0f ms user+sys", cpu * 1000);
-  value += Format("), %.1f wake-ups/s, %zu bytes out", double(after.wakeups - before.wakeups) / elapsed,
+  value += Format("), %.2f wake-ups/s, %zu bytes out", double(after.wakeups - before.wakeups) / elapsed,
                   WrittenSince(term, written).bytes);
   PrintAgainst(Format("%s, %.0f s", where, elapsed), value, goal, baseline);
 }
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
   if (auto shown = term.WaitForText(2, 31, "Total Users: 255"); !shown) Fail("the Status display did not appear", shown);
   Drain(term, milliseconds(500));
   MeasureWait(term, "in the Status display (255 records, re-read every 3 s)", seconds,
-              "at most 1 wake-up a second, under 0.02% of one core", StatusBaseline);
+              "0.33 wake-ups a second (one a re-read), under 0.02% of one core", StatusBaseline);
 
   const long peak = PeakResidentKb(term.Pid());
   PrintAgainst("peak resident memory of kvusers (VmHWM), after both waits",
