@@ -59,7 +59,7 @@ std::string PasteFigure(const std::string& program, bool bracketed) {
   const int bells = term.Bells();
   const std::string paste = Paste();
   const auto start = steady_clock::now();
-  term.Send(bracketed ? "\x1b[200~" + paste + "\x1b[201~" : paste);
+  term.Send(bracketed ? ptykeys::Bracketed(paste) : paste);
   term.Send(ptykeys::Esc);
   const double back = UntilMainScreen(term, start);
   Drain(term, Settle);

@@ -17,9 +17,10 @@ void WaitSeconds(uint16_t ticks, bool untilKey) {
   const uint32_t seconds = ticks / TicksPerSecond;
   uint32_t elapsed = 0;
   int previous = SecondOfHour();
-  while (elapsed < seconds) {
+  // A Ctrl-Break taken in by the caller's last poll has set ForceEsc already.
+  while (elapsed < seconds && !(untilKey && ForceEsc)) {
     DosIdle(ClockWait::Second, uint16_t(seconds - elapsed));
-    if (untilKey && (ForceEsc || BiosKeyAvailable())) return;
+    if (untilKey && BiosKeyAvailable()) return;
     const int now = SecondOfHour();
     elapsed += uint32_t((now - previous + SecondsPerHour) % SecondsPerHour);
     previous = now;

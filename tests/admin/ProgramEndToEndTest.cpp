@@ -243,10 +243,21 @@ std::string Paste() {
 // An Esc pressed right after a paste leaves the display at once. Unbracketed,
 // the keys beyond the 15 the buffer holds are dropped with a bell for the
 // burst, and those the display reads beep as refused keys; bracketed, the
-// paste is no keys at all and rings once.
-TEST(ProgramEndToEnd, AnEscRightAfterAPasteIntoStatusLeavesIt) {
-  for (bool bracketed : {false, true}) {
-    SCOPED_TRACE(bracketed ? "bracketed" : "unbracketed");
+// paste is no keys at all and rings once. Ctrl-C after a paste cancels what
+// the paste left waiting, as Ctrl-Break did on the PC. Either way the menu
+// reads none of the paste.
+TEST(ProgramEndToEnd, EscOrCtrlCRightAfterAPasteIntoStatusLeavesIt) {
+  const struct {
+    bool bracketed;
+    std::string_view key;
+    const char* name;
+  } cases[] = {
+      {false, ptykeys::Esc, "Esc"},
+      {true, ptykeys::Esc, "Esc after brackets"},
+      {false, ptykeys::CtrlC, "Ctrl-C"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     Installation inst;
     inst.MakeUserFile({"1001"});
     std::vector<uint8_t> before = inst.UserFileBytes();
@@ -255,10 +266,10 @@ TEST(ProgramEndToEnd, AnEscRightAfterAPasteIntoStatusLeavesIt) {
     ASSERT_TRUE(ShowStatusOfSeat1001(term));
     ASSERT_TRUE(term.BracketedPaste());
     const std::string paste = Paste();
-    term.Send(bracketed ? ptykeys::Bracketed(paste) : paste);
-    term.Send(ptykeys::Esc);
+    term.Send(c.bracketed ? ptykeys::Bracketed(paste) : paste);
+    term.Send(c.key);
     ASSERT_TRUE(WaitForMenu(term, 3));
-    if (bracketed) {
+    if (c.bracketed) {
       EXPECT_EQ(term.Bells(), 1);
     } else {
       EXPECT_GE(term.Bells(), 1);
@@ -313,23 +324,6 @@ TEST(ProgramEndToEnd, APasteWhoseEndIsLostEndsAfterASilence) {
   }
   EXPECT_TRUE(moved) << term.Dump();
   EXPECT_EQ(term.Bells(), 1);
-}
-
-// Ctrl-C after a paste cancels what the paste left waiting, as Ctrl-Break
-// did on the PC: the display ends and the menu reads none of it.
-TEST(ProgramEndToEnd, CtrlCAfterAPasteInStatusLeavesNothingForTheMenu) {
-  Installation inst;
-  inst.MakeUserFile({"1001"});
-  std::vector<uint8_t> before = inst.UserFileBytes();
-  PtyTerminal term(inst.Options());
-  ASSERT_TRUE(WaitForMenu(term, 0));
-  ASSERT_TRUE(ShowStatusOfSeat1001(term));
-  term.Send(Paste());
-  term.Send(ptykeys::CtrlC);
-  ASSERT_TRUE(WaitForMenu(term, 3));
-  term.Send(ptykeys::Right);
-  EXPECT_TRUE(WaitForMenu(term, 4));
-  EXPECT_EQ(inst.UserFileBytes(), before);
 }
 
 }  // namespace

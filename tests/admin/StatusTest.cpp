@@ -267,6 +267,7 @@ TEST_F(StatusTest, CtrlBreakLeavesLikeEscOnce) {
   HeadlessScript({headless::Break(), headless::Ticks(100)});
   ShowStatus();  // returns at the next pass, though no key is scripted
   EXPECT_EQ(ShownEntry(0), EntryText(1, "Inactive"));
+  EXPECT_EQ(HeadlessWaits(), 0u) << "a break taken in by the poll did not end the wait before it began";
 
   // The next display runs until its own Esc.
   Poll({OtherKey});

@@ -26,7 +26,7 @@ class HostBackend {
   // Until the reading can have changed `changes` times, or a key.
   virtual void Idle(ClockWait until, uint16_t changes) = 0;
   virtual void GetTime(DosTime* time) = 0;
-  // Milliseconds of a clock that never goes back, for spacing bells.
+  // Milliseconds of a steady clock, for spacing bells.
   virtual int64_t MonotonicMs() = 0;
   virtual void ToneStart() = 0;       // the speaker was switched on
   virtual void ToneLength(uint16_t units) = 0;
