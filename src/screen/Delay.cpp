@@ -20,10 +20,11 @@ void WaitSeconds(uint16_t ticks, bool untilKey) {
   // A Ctrl-Break taken in by the caller's last poll has set ForceEsc already.
   while (elapsed < seconds && !(untilKey && ForceEsc)) {
     DosIdle(ClockWait::Second, uint16_t(seconds - elapsed));
-    if (untilKey && BiosKeyAvailable()) return;
     const int now = SecondOfHour();
     elapsed += uint32_t((now - previous + SecondsPerHour) % SecondsPerHour);
     previous = now;
+    // Once the time is up the caller polls anyway.
+    if (untilKey && elapsed < seconds && BiosKeyAvailable()) return;
   }
 }
 
