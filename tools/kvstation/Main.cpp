@@ -104,6 +104,24 @@ constexpr Command Commands[] = {
      "--if-user, only while it holds USERID: its bytes, or its text as list\n"
      "--json gives it. Otherwise fail with the reason; the file is unchanged.",
      2, 2, "--if-user= --if-user-hex=", RunUnlock},
+    {"watch", "FILE --db PATH [--every SECONDS]",
+     "Sample FILE every SECONDS (10 unless given; 0.5 or 1m also do) as kvusers'\n"
+     "Status reads it (read only, denying nothing, one open and one read, never\n"
+     "kept open) and record every change of its seats and counts into the SQLite\n"
+     "database PATH, created if it is not there. A sample that cannot read the\n"
+     "file is recorded as a gap with the reason. Runs in the foreground until\n"
+     "SIGTERM or SIGINT, with everything recorded; started again on the same\n"
+     "database it goes on where it stopped. PATH must be on a local disk.",
+     1, 1, "--db= --every=", RunWatch},
+    {"report", "--db PATH [--since WHEN] [--until WHEN] [--stuck-after DURATION] [--json] [--svg FILE]",
+     "Report from the history that watch records: seats in use at peak and on\n"
+     "average per day and per hour, the times every seat was taken, the time\n"
+     "each user ID held seats, the seats held without a break for longer than\n"
+     "DURATION (12h unless given) with the unlock commands for them, and the\n"
+     "gaps. WHEN is now, -DURATION (as -7d), YYYY-MM-DD or YYYY-MM-DD HH:MM[:SS]\n"
+     "in local time. --json: one JSON object instead. --svg FILE: also write a\n"
+     "chart of the seats in use against the seats installed.",
+     0, 0, "--db= --since= --until= --stuck-after= --json --svg=", RunReport},
 };
 
 void PrintUsage(FILE* out) {
