@@ -89,11 +89,11 @@ HistoryWriter::HistoryWriter(SqlDatabase& db)
       seen_(db.Handle(), "UPDATE holds SET last_seen = ?1 WHERE until IS NULL") {
   // Where the last run left off: its latest state and the seats it saw held.
   SqlStatement last(db.Handle(),
-                    "SELECT rowid, since, until, seats, in_use, free, deleted, gap FROM timeline "
+                    "SELECT rowid, since, until, free, in_use, deleted, gap FROM timeline "
                     "ORDER BY since DESC, rowid DESC LIMIT 1");
   if (last.Step()) {
-    current_ = {last.Integer(0), true, last.Null(7) ? "" : last.Text(7), last.Integer(3), last.Integer(4),
-                last.Integer(5), last.Integer(6), last.Integer(1), last.Integer(2)};
+    const SeatCounts counts{unsigned(last.Integer(3)), unsigned(last.Integer(4)), unsigned(last.Integer(5))};
+    current_ = {last.Integer(0), true, last.Null(6) ? "" : last.Text(6), counts, last.Integer(1), last.Integer(2)};
   }
   last.Run();
   SqlStatement open(db.Handle(), "SELECT rowid, record, user_id, serial FROM holds WHERE until IS NULL");
@@ -105,27 +105,21 @@ HistoryWriter::HistoryWriter(SqlDatabase& db)
 }
 
 bool HistoryWriter::Same(const SeatSample& sample) const {
-  if (current_.gap != sample.gap) return false;
-  return !sample.gap.empty() || (current_.seats == sample.seats && current_.inUse == sample.inUse &&
-                                 current_.free == sample.free && current_.deleted == sample.deleted);
+  return current_.gap == sample.gap && (!sample.gap.empty() || current_.counts == sample.counts);
 }
 
 bool HistoryWriter::StartRow(Millis since, Millis until, const SeatSample* sample, const std::string& gap) {
   insertRow_.Bind(1, since).Bind(2, until);
   if (sample) {
-    insertRow_.Bind(3, int64_t{sample->seats}).Bind(4, int64_t{sample->inUse});
-    insertRow_.Bind(5, int64_t{sample->free}).Bind(6, int64_t{sample->deleted}).BindNull(7);
+    const SeatCounts& counts = sample->counts;
+    insertRow_.Bind(3, int64_t{counts.Seats()}).Bind(4, int64_t{counts.inUse});
+    insertRow_.Bind(5, int64_t{counts.free}).Bind(6, int64_t{counts.deleted}).BindNull(7);
   } else {
     insertRow_.BindNull(3).BindNull(4).BindNull(5).BindNull(6).Bind(7, gap);
   }
   if (!insertRow_.Run()) return false;
-  current_ = {sqlite3_last_insert_rowid(db_.Handle()), false, gap, 0, 0, 0, 0, since, until};
-  if (sample) {
-    current_.seats = sample->seats;
-    current_.inUse = sample->inUse;
-    current_.free = sample->free;
-    current_.deleted = sample->deleted;
-  }
+  current_ = {sqlite3_last_insert_rowid(db_.Handle()), false, gap, sample ? sample->counts : SeatCounts{}, since,
+              until};
   return true;
 }
 

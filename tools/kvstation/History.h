@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Sql.h"
+#include "Station.h"
 #include "userfile/UserFile.h"
 
 // Times are milliseconds since 1970-01-01 00:00 UTC.
@@ -21,7 +22,7 @@ extern const char HistorySchema[];
 // why the file could not be read.
 struct SeatSample {
   std::string gap;  // "" when the file was read
-  unsigned seats = 0, inUse = 0, free = 0, deleted = 0;
+  SeatCounts counts;
   struct Held {
     uint8_t userId[16];
     SerialNumber serial;
@@ -48,7 +49,7 @@ std::string WatchedFile(SqlDatabase& db);
 // Writes samples into the history, each in one transaction.
 class HistoryWriter {
  public:
-  // After OpenHistory for writing; file is the absolute path watched.
+  // After OpenHistory for writing: goes on from the latest state recorded.
   explicit HistoryWriter(SqlDatabase& db);
   // "" or what failed. On the first call after a restart the time the
   // watcher did not run is recorded as a gap.
@@ -59,7 +60,7 @@ class HistoryWriter {
     int64_t row = 0;  // 0: no row yet
     bool resumed = false;
     std::string gap;
-    int64_t seats = 0, inUse = 0, free = 0, deleted = 0;
+    SeatCounts counts;
     Millis since = 0, until = 0;
   };
   struct OpenHold {

@@ -80,14 +80,16 @@ constexpr Command Commands[] = {
      "Reads as kvusers' Status does (read only, denying nothing). Fails after\n"
      "listing if the head is invalid or records are missing.",
      1, 1, "--json", RunList},
-    {"summary", "FILE [--json]",
+    {"summary", "FILE [--json | --prometheus]",
      "Count the seats as kvusers' Status reads the file (read only, denying\n"
      "nothing) and print one line:\n"
      "  seats=N in_use=N free=N deleted=N beyond_count=N\n"
      "Seats are the counted records not deleted. With --json, one JSON object\n"
      "with the same numbers and the user IDs in use. Fails if the head is\n"
-     "invalid or records are missing.",
-     1, 1, "--json", RunSummary},
+     "invalid or records are missing. With --prometheus, the numbers as gauges\n"
+     "in the Prometheus text format, and kvusers_file_sound 1 or 0; the exit\n"
+     "status is then 0 also for a file that cannot be used (its gauge says so).",
+     1, 1, "--json --prometheus", RunSummary},
     {"check", "FILE",
      "Read the whole file as kvusers' Status does (read only, denying nothing)\n"
      "and print one line for each thing that would surprise kvusers or the\n"

@@ -23,18 +23,11 @@ SeatSample TakeSample(const std::string& hostPath) {
   }
   for (uint16_t i = 0; i < count; ++i) {
     const UserRecord& record = image.records[i];
-    switch (StateOfRecord(record)) {
-      case RecordState::Free: ++sample.free; break;
-      case RecordState::Deleted: ++sample.deleted; break;
-      case RecordState::InUse: {
-        ++sample.inUse;
-        SeatSample::Held& held = sample.held[i];
-        std::memcpy(held.userId, record.userId, sizeof held.userId);
-        held.serial = record.serial;
-        break;
-      }
-    }
+    sample.counts.Add(record);
+    if (!RecordInUse(record)) continue;
+    SeatSample::Held& held = sample.held[i];
+    std::memcpy(held.userId, record.userId, sizeof held.userId);
+    held.serial = record.serial;
   }
-  sample.seats = sample.free + sample.inUse;
   return sample;
 }

@@ -92,6 +92,15 @@ struct FileImage {
 std::string ReadFileImage(const std::string& hostPath, FileImage* image);
 unsigned CountOf(const UserFileHeader& header);
 bool MarkerValid(const UserFileHeader& header);
+// The counted records by state; seats are those not deleted.
+struct SeatCounts {
+  unsigned free = 0, inUse = 0, deleted = 0;
+  unsigned Seats() const { return free + inUse; }
+  void Add(const UserRecord& record);
+  bool operator==(const SeatCounts&) const = default;
+};
+SeatCounts CountSeats(const FileImage& image);
+
 // What makes the file unusable to the program ("has an invalid head", ...),
 // or "" when the head is valid and every counted record is there.
 std::string FileFault(const FileImage& image);
