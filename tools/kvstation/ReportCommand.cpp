@@ -57,8 +57,8 @@ void PrintText(const HistoryReport& report) {
   if (report.allTaken.empty()) {
     std::printf("\nEvery seat taken: never\n");
   } else {
-    std::printf("\nEvery seat taken (users were likely refused): %s in %zu stretches\n", DurationText(taken).c_str(),
-                report.allTaken.size());
+    std::printf("\nEvery seat taken (users were likely refused): %s in %zu stretch%s\n", DurationText(taken).c_str(),
+                report.allTaken.size(), report.allTaken.size() == 1 ? "" : "es");
     for (const Span& span : report.allTaken) PrintSpan(span);
   }
 
