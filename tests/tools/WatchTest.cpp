@@ -6,6 +6,9 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 
 #include "HistoryTest.h"
 
@@ -207,6 +210,38 @@ TEST_F(HistoryTest, AStoppedHistoryCanBeReadWithoutWritingItsDirectory) {
   const std::string report = "setpriv --reuid=65534 --regid=65534 --clear-groups " + station::StationProgram() +
                              " report --db '" + db + "' >/dev/null";
   EXPECT_EQ(std::system(report.c_str()), 0);
+}
+
+// SQL without its comments, its words separated by single blanks.
+std::string Normalised(const std::string& sql) {
+  std::string words, line;
+  std::istringstream lines(sql);
+  while (std::getline(lines, line)) {
+    std::istringstream split(line.substr(0, line.find("--")));
+    for (std::string word; split >> word;) words += (words.empty() ? "" : " ") + word;
+  }
+  return words;
+}
+
+// The layout the manual gives is the one the watcher makes.
+TEST_F(HistoryTest, TheManualGivesTheLayoutOfTheHistory) {
+  std::ifstream manual(KV_MANUAL);
+  std::string text((std::istreambuf_iterator<char>(manual)), std::istreambuf_iterator<char>());
+  for (size_t at; (at = text.find("\\-")) != std::string::npos;) text.replace(at, 2, "-");
+  const size_t start = text.find("CREATE TABLE watched");
+  ASSERT_NE(start, std::string::npos);
+  const std::string documented = Normalised(text.substr(start, text.find("\n.fi", start) - start));
+
+  Write({FreeRecord(1000)});
+  Watcher watcher(path, db, PeriodText, errors);
+  ASSERT_TRUE(watcher.WaitForSample()) << watcher.Errors();
+  ASSERT_EQ(watcher.Stop(SIGTERM), 0);
+  std::string made;
+  for (const auto& row : Query(db, "SELECT sql FROM sqlite_schema WHERE name NOT LIKE 'sqlite%' ORDER BY rowid")) {
+    made += row[0] + ";\n";
+  }
+  EXPECT_EQ(Normalised(made), documented);
+  EXPECT_EQ(QueryInteger(db, "PRAGMA user_version"), 1);
 }
 
 TEST_F(HistoryTest, WatchRefusesWhatItCannotRecordSafely) {
