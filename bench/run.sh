@@ -3,7 +3,8 @@
 # the cost of the plain way):
 #   (a) CPU and wake-ups while it waits, and peak memory, (b) system calls per
 #   user-file operation, (c) bytes and write() calls sent to the terminal,
-#   (d) time to the first full screen, (e) pastes and Esc in the Status display.
+#   (d) time to the first full screen, (e) pastes and Esc in the Status display,
+#   (f) the seat watcher's wake-ups and system calls a sample.
 # Figures are never judged; this fails only when a benchmark cannot run.
 # Usage: bench/run.sh [BUILD_DIR]   (BENCH_SECONDS shortens the waits of (a), 60 s each)
 set -uo pipefail
@@ -49,6 +50,7 @@ fi
 run bench_terminal_bytes
 run bench_startup
 run bench_keys
+run bench_watch
 
 if [ ${#failed[@]} -gt 0 ]; then
   echo >&2

@@ -1,14 +1,18 @@
-# The tests need GoogleTest and libvterm on top of what the programs need.
+# The tests need GoogleTest, libvterm and libpng on top of what the programs need.
 # Without them a plain configure builds the programs only and says so in one
 # line; `make test` sets KV_REQUIRE_TESTS so the tests are never skipped there.
 find_package(GTest QUIET)
 pkg_check_modules(VTERM QUIET IMPORTED_TARGET vterm)
+pkg_check_modules(PNG QUIET IMPORTED_TARGET libpng)
 set(missing)
 if(NOT GTest_FOUND)
   list(APPEND missing "GoogleTest (libgtest-dev)")
 endif()
 if(NOT VTERM_FOUND)
   list(APPEND missing "libvterm (libvterm-dev)")
+endif()
+if(NOT PNG_FOUND)
+  list(APPEND missing "libpng (libpng-dev)")
 endif()
 if(missing)
   set(KV_TEST_PACKAGES_FOUND FALSE)

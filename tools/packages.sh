@@ -14,6 +14,11 @@ build_packages=(cmake g++ make pkg-config libncurses-dev)
 test_packages=("${build_packages[@]}" libgtest-dev libgmock-dev libvterm-dev clang strace
                glusterfs-server glusterfs-client fuse3 attr)
 
+# kvstation keeps its seat history in SQLite; the tests check its chart with
+# xmllint, draw it with rsvg-convert and read the picture with libpng.
+build_packages+=(libsqlite3-dev)
+test_packages+=(libsqlite3-dev librsvg2-bin libxml2-utils libpng-dev)
+
 check_only=false
 if [ "${1:-}" = --check ]; then check_only=true; shift; fi
 purpose=${1:-}

@@ -34,3 +34,17 @@ std::string FileFault(const FileImage& image) {
   if (image.records.size() < CountOf(image.header)) return "holds fewer records than its count";
   return "";
 }
+
+void SeatCounts::Add(const UserRecord& record) {
+  switch (StateOfRecord(record)) {
+    case RecordState::Free: ++free; break;
+    case RecordState::InUse: ++inUse; break;
+    case RecordState::Deleted: ++deleted; break;
+  }
+}
+
+SeatCounts CountSeats(const FileImage& image) {
+  SeatCounts counts;
+  for (size_t i = 0; i < CountOf(image.header) && i < image.records.size(); ++i) counts.Add(image.records[i]);
+  return counts;
+}

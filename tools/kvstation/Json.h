@@ -18,6 +18,9 @@ class JsonWriter {
   JsonWriter& String(std::string_view utf8);
   JsonWriter& Number(int64_t value);
   JsonWriter& Bool(bool value);
+  // A number with the given count of decimals.
+  JsonWriter& Fixed(double value, int decimals);
+  JsonWriter& Null();
   const std::string& Text() const { return text; }
 
  private:

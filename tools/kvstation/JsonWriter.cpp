@@ -80,3 +80,19 @@ JsonWriter& JsonWriter::Bool(bool value) {
   afterValue = true;
   return *this;
 }
+
+JsonWriter& JsonWriter::Fixed(double value, int decimals) {
+  BeforeValue();
+  char number[64];
+  std::snprintf(number, sizeof number, "%.*f", decimals, value);
+  text += number;
+  afterValue = true;
+  return *this;
+}
+
+JsonWriter& JsonWriter::Null() {
+  BeforeValue();
+  text += "null";
+  afterValue = true;
+  return *this;
+}

@@ -80,14 +80,16 @@ constexpr Command Commands[] = {
      "Reads as kvusers' Status does (read only, denying nothing). Fails after\n"
      "listing if the head is invalid or records are missing.",
      1, 1, "--json", RunList},
-    {"summary", "FILE [--json]",
+    {"summary", "FILE [--json | --prometheus]",
      "Count the seats as kvusers' Status reads the file (read only, denying\n"
      "nothing) and print one line:\n"
      "  seats=N in_use=N free=N deleted=N beyond_count=N\n"
      "Seats are the counted records not deleted. With --json, one JSON object\n"
      "with the same numbers and the user IDs in use. Fails if the head is\n"
-     "invalid or records are missing.",
-     1, 1, "--json", RunSummary},
+     "invalid or records are missing. With --prometheus, the numbers as gauges\n"
+     "in the Prometheus text format, and kvusers_file_sound 1 or 0; the exit\n"
+     "status is then 0 also for a file that cannot be used (its gauge says so).",
+     1, 1, "--json --prometheus", RunSummary},
     {"check", "FILE",
      "Read the whole file as kvusers' Status does (read only, denying nothing)\n"
      "and print one line for each thing that would surprise kvusers or the\n"
@@ -104,6 +106,24 @@ constexpr Command Commands[] = {
      "--if-user, only while it holds USERID: its bytes, or its text as list\n"
      "--json gives it. Otherwise fail with the reason; the file is unchanged.",
      2, 2, "--if-user= --if-user-hex=", RunUnlock},
+    {"watch", "FILE --db PATH [--every SECONDS]",
+     "Sample FILE every SECONDS (10 unless given; 0.5 or 1m also do) as kvusers'\n"
+     "Status reads it (read only, denying nothing, one open and one read, never\n"
+     "kept open) and record every change of its seats and counts into the SQLite\n"
+     "database PATH, created if it is not there. A sample that cannot read the\n"
+     "file is recorded as a gap with the reason. Runs in the foreground until\n"
+     "SIGTERM or SIGINT, with everything recorded; started again on the same\n"
+     "database it goes on where it stopped. PATH must be on a local disk.",
+     1, 1, "--db= --every=", RunWatch},
+    {"report", "--db PATH [--since WHEN] [--until WHEN] [--stuck-after DURATION] [--json] [--svg FILE]",
+     "Report from the history that watch records: seats in use at peak and on\n"
+     "average per day and per hour, the times every seat was taken, the time\n"
+     "each user ID held seats, the seats held without a break for longer than\n"
+     "DURATION (12h unless given) with the unlock commands for them, and the\n"
+     "gaps. WHEN is now, -DURATION (as -7d), YYYY-MM-DD or YYYY-MM-DD HH:MM[:SS]\n"
+     "in local time. --json: one JSON object instead. --svg FILE: also write a\n"
+     "chart of the seats in use against the seats installed.",
+     0, 0, "--db= --since= --until= --stuck-after= --json --svg=", RunReport},
 };
 
 void PrintUsage(FILE* out) {

@@ -92,12 +92,23 @@ struct FileImage {
 std::string ReadFileImage(const std::string& hostPath, FileImage* image);
 unsigned CountOf(const UserFileHeader& header);
 bool MarkerValid(const UserFileHeader& header);
+// The counted records by state; seats are those not deleted.
+struct SeatCounts {
+  unsigned free = 0, inUse = 0, deleted = 0;
+  unsigned Seats() const { return free + inUse; }
+  void Add(const UserRecord& record);
+  bool operator==(const SeatCounts&) const = default;
+};
+SeatCounts CountSeats(const FileImage& image);
+
 // What makes the file unusable to the program ("has an invalid head", ...),
 // or "" when the head is valid and every counted record is there.
 std::string FileFault(const FileImage& image);
 
-// A user ID's bytes up to the first NUL: printable ASCII as it is, the
-// backslash and every other byte as \xNN.
+// Bytes as kvstation shows them: printable ASCII as it is, the backslash and
+// every other byte as \xNN.
+std::string ShownText(std::string_view bytes);
+// A user ID's bytes up to the first NUL, as ShownText shows them.
 std::string ShownUserId(const uint8_t* id);
 // The same bytes read as code page 437, in UTF-8; control bytes (0x01-0x1F,
 // 0x7F) stay control characters.
@@ -122,3 +133,5 @@ int RunList(const Arguments& args);
 int RunSummary(const Arguments& args);
 int RunCheck(const Arguments& args);
 int RunUnlock(const Arguments& args);
+int RunWatch(const Arguments& args);
+int RunReport(const Arguments& args);

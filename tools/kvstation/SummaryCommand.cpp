@@ -1,11 +1,64 @@
 // summary: the seats of the file in numbers, for monitoring.
 #include <cstdio>
+#include <filesystem>
 
 #include "Json.h"
+#include "SafeText.h"
 #include "Station.h"
+
+namespace {
+
+struct Gauge {
+  const char* name;
+  const char* help;
+};
+
+constexpr Gauge SoundGauge = {"kvusers_file_sound", "1 when kvusers can use the user control file, else 0."};
+constexpr Gauge CountGauges[] = {
+    {"kvusers_seats", "Seats installed: the counted records that are not deleted."},
+    {"kvusers_seats_in_use", "Seats in use by a workstation."},
+    {"kvusers_seats_free", "Seats free."},
+    {"kvusers_records_deleted", "Counted records marked deleted."},
+};
+
+// A label value of the text exposition format: backslash, quote and line
+// feed escaped.
+std::string LabelValue(const std::string& text) {
+  std::string escaped;
+  for (const char c : ShownPlain(text)) escaped += c == '\\' ? "\\\\" : c == '"' ? "\\\"" : std::string(1, c);
+  return escaped;
+}
+
+void PrintGauge(const Gauge& gauge, const std::string& label, unsigned value) {
+  std::printf("# HELP %s %s\n# TYPE %s gauge\n%s{file=\"%s\"} %u\n", gauge.name, gauge.help, gauge.name, gauge.name,
+              label.c_str(), value);
+}
+
+// The counts as gauges for a monitoring system's text file collector. A file
+// that cannot be used still gives its gauge of 0, and the status stays 0, so
+// that a job replacing the collector's file never leaves an older, sound one.
+int PrintPrometheus(const std::string& path) {
+  const std::string label = LabelValue(std::filesystem::absolute(path).lexically_normal().string());
+  FileImage image;
+  std::string fault = ReadFileImage(path, &image);
+  if (fault.empty() && !FileFault(image).empty()) fault = path + " " + FileFault(image);
+  PrintGauge(SoundGauge, label, fault.empty() ? 1 : 0);
+  if (!fault.empty()) {
+    Fail("summary", fault);
+    return ExitOk;
+  }
+  const SeatCounts counts = CountSeats(image);
+  const unsigned values[] = {counts.Seats(), counts.inUse, counts.free, counts.deleted};
+  for (size_t i = 0; i < std::size(CountGauges); ++i) PrintGauge(CountGauges[i], label, values[i]);
+  return ExitOk;
+}
+
+}  // namespace
 
 int RunSummary(const Arguments& args) {
   const bool json = args.Has("--json");
+  if (json && args.Has("--prometheus")) return Fail("summary", "--json and --prometheus exclude each other", ExitUsage);
+  if (args.Has("--prometheus")) return PrintPrometheus(args[0]);
   FileImage image;
   const std::string error = ReadFileImage(args[0], &image);
   if (!error.empty()) return Fail("summary", error);
@@ -15,11 +68,8 @@ int RunSummary(const Arguments& args) {
   // Seats are the counted records that are not deleted; records beyond the
   // count are no seats, since the workstations never look at them.
   const size_t count = CountOf(image.header);
-  unsigned states[3] = {};
-  for (size_t i = 0; i < count; ++i) ++states[static_cast<int>(StateOfRecord(image.records[i]))];
-  const unsigned free = states[static_cast<int>(RecordState::Free)];
-  const unsigned inUse = states[static_cast<int>(RecordState::InUse)];
-  const unsigned deleted = states[static_cast<int>(RecordState::Deleted)];
+  const SeatCounts counts = CountSeats(image);
+  const unsigned free = counts.free, inUse = counts.inUse, deleted = counts.deleted;
   const size_t beyond = image.records.size() - count;
 
   if (!json) {

@@ -26,19 +26,22 @@ size_t IdLength(const uint8_t* id) { return strnlen(reinterpret_cast<const char*
 
 }  // namespace
 
-std::string ShownUserId(const uint8_t* id) {
+std::string ShownText(std::string_view bytes) {
   std::string shown;
-  for (size_t i = 0; i < IdLength(id); ++i) {
-    if (id[i] >= 0x20 && id[i] < 0x7F && id[i] != '\\') {
-      shown += static_cast<char>(id[i]);
+  for (const char c : bytes) {
+    const auto byte = static_cast<uint8_t>(c);
+    if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
+      shown += c;
     } else {
       char escaped[5];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", id[i]);
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
       shown += escaped;
     }
   }
   return shown;
 }
+
+std::string ShownUserId(const uint8_t* id) { return ShownText({reinterpret_cast<const char*>(id), IdLength(id)}); }
 
 std::string UserIdText(const uint8_t* id) {
   std::string text;
