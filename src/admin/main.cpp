@@ -1,19 +1,22 @@
 // kvusers: takes over the terminal and runs the program. It has no options;
-// --help and --version answer without touching the terminal.
+// --help, --version and --check answer without touching the terminal.
 #include <cstdio>
 #include <cstring>
 
+#include "admin/InstallationCheck.h"
 #include "admin/ProgramMain.h"
 #include "platform/terminal/Terminal.h"
 
 namespace {
 
 constexpr const char* Usage =
-    "Usage: kvusers\n"
+    "Usage: kvusers [--check]\n"
     "The K&V User Management Program: adds, deletes and unlocks the serial numbers\n"
     "of the user control file KVUSERS.DAT and shows their status, full screen.\n"
     "The file is found through kvlink.dir in the program's directory, or beside it.\n"
-    "Drive letters name host directories: KV_DRIVE_A=/path maps A:.\n";
+    "Drive letters name host directories: KV_DRIVE_A=/path maps A:.\n"
+    "--check reports the installation as kvusers will use it, writing nothing:\n"
+    "exit status 0 when it will work, 1 when it will not.\n";
 
 }  // namespace
 
@@ -23,6 +26,7 @@ int main(int argc, char** argv) {
       std::fputs(Usage, stdout);
       return 0;
     }
+    if (std::strcmp(argv[i], "--check") == 0) return CheckInstallation(argv[0]);
     if (std::strcmp(argv[i], "--version") == 0) {
       std::puts("kvusers " KV_VERSION);
       return 0;

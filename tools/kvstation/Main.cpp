@@ -124,6 +124,21 @@ constexpr Command Commands[] = {
      "in local time. --json: one JSON object instead. --svg FILE: also write a\n"
      "chart of the seats in use against the seats installed.",
      0, 0, "--db= --since= --until= --stuck-after= --json --svg=", RunReport},
+    {"probe", "FILE SECONDS [--json]",
+     "Test, for SECONDS, what kvusers and the workstations rely on of the file\n"
+     "system that holds FILE: run it at the same time on two or more machines,\n"
+     "each naming one scratch file beside the user control file (created if\n"
+     "missing; a user control file is refused). Each probe raises a counter of\n"
+     "its own under read/write opens denying write, holding each a little, and\n"
+     "reads the file between them denying nothing, through the same file layer\n"
+     "and sharing modes as kvusers. It finds stale reads (an open that read\n"
+     "less than a close on some machine had written) and lost locks (the file\n"
+     "changed while this probe held it denying write). Prints what it did and\n"
+     "found; with --json, one JSON object.\n"
+     "Exit status 0 when nothing was stale or lost, 1 when something was, 2 for\n"
+     "a usage error, 3 when the file could not be used at all (the message says\n"
+     "why, and on a file system whose caches serve stale data, what to set).",
+     2, 2, "--json", RunProbe},
 };
 
 void PrintUsage(FILE* out) {

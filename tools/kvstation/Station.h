@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "userfile/FileImage.h"
 #include "userfile/UserFile.h"
 
 // A command's words once its options are taken out: the operands in order
@@ -79,42 +80,13 @@ std::string SeatResultText(SeatResult result);
 // sharing mode refused the open, else Failed.
 SeatResult OpenFailure();
 
-// The whole file as the status listing reads it (read-only, denying
-// nothing): the head, as much of it as there is, and every whole record up
-// to the end of the file, also those beyond the count.
-struct FileImage {
-  UserFileHeader header;
-  uint16_t headBytes;  // fewer than 4 when the file is shorter than a head
-  std::vector<UserRecord> records;
-  uint32_t partialBytes;  // after the last whole record
-};
-// "" when read, else what failed ("cannot open FILE: access denied ...").
+// The whole file as the status listing reads it, at a host path: "" when
+// read, else what failed ("cannot open FILE: access denied ...").
 std::string ReadFileImage(const std::string& hostPath, FileImage* image);
-unsigned CountOf(const UserFileHeader& header);
-bool MarkerValid(const UserFileHeader& header);
-// The counted records by state; seats are those not deleted.
-struct SeatCounts {
-  unsigned free = 0, inUse = 0, deleted = 0;
-  unsigned Seats() const { return free + inUse; }
-  void Add(const UserRecord& record);
-  bool operator==(const SeatCounts&) const = default;
-};
-SeatCounts CountSeats(const FileImage& image);
 
-// What makes the file unusable to the program ("has an invalid head", ...),
-// or "" when the head is valid and every counted record is there.
-std::string FileFault(const FileImage& image);
-
-// Bytes as kvstation shows them: printable ASCII as it is, the backslash and
-// every other byte as \xNN.
-std::string ShownText(std::string_view bytes);
-// A user ID's bytes up to the first NUL, as ShownText shows them.
-std::string ShownUserId(const uint8_t* id);
-// The same bytes read as code page 437, in UTF-8; control bytes (0x01-0x1F,
-// 0x7F) stay control characters.
+// A user ID's bytes up to the first NUL read as code page 437, in UTF-8;
+// control bytes (0x01-0x1F, 0x7F) stay control characters.
 std::string UserIdText(const uint8_t* id);
-// All 16 bytes as 32 lowercase hexadecimal digits.
-std::string UserIdHex(const uint8_t* id);
 // Whether the ID is wanted, given either as its bytes or as its UserIdText.
 bool UserIdIs(const uint8_t* id, const std::string& wanted);
 // Adds the members "user_id" (UserIdText) and "user_id_hex" to an object.
@@ -135,3 +107,4 @@ int RunCheck(const Arguments& args);
 int RunUnlock(const Arguments& args);
 int RunWatch(const Arguments& args);
 int RunReport(const Arguments& args);
+int RunProbe(const Arguments& args);

@@ -26,23 +26,6 @@ size_t IdLength(const uint8_t* id) { return strnlen(reinterpret_cast<const char*
 
 }  // namespace
 
-std::string ShownText(std::string_view bytes) {
-  std::string shown;
-  for (const char c : bytes) {
-    const auto byte = static_cast<uint8_t>(c);
-    if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
-      shown += c;
-    } else {
-      char escaped[5];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-      shown += escaped;
-    }
-  }
-  return shown;
-}
-
-std::string ShownUserId(const uint8_t* id) { return ShownText({reinterpret_cast<const char*>(id), IdLength(id)}); }
-
 std::string UserIdText(const uint8_t* id) {
   std::string text;
   for (size_t i = 0; i < IdLength(id); ++i) {
@@ -54,15 +37,6 @@ std::string UserIdText(const uint8_t* id) {
   return text;
 }
 
-std::string UserIdHex(const uint8_t* id) {
-  std::string hex;
-  for (uint16_t i = 0; i < UserIdBytes; ++i) {
-    char digits[3];
-    std::snprintf(digits, sizeof digits, "%02x", id[i]);
-    hex += digits;
-  }
-  return hex;
-}
 
 bool UserIdIs(const uint8_t* id, const std::string& wanted) {
   return std::string(reinterpret_cast<const char*>(id), IdLength(id)) == wanted || UserIdText(id) == wanted;

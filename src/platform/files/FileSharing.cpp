@@ -102,10 +102,13 @@ uint16_t Refusal(LockResult result) {
 }
 
 // A denying open on a mount that keeps locks local would deny nothing to
-// other machines.
-bool LocksStayLocal(int fd) {
+// other machines; on one whose client caches serve stale data, what it
+// protects would be read stale all the same.
+bool SharingUnavailable(int fd) {
   struct stat status;
-  return fstat(fd, &status) == 0 && FileSystemOf(fd, status.st_dev).locksStayLocal;
+  if (fstat(fd, &status) != 0) return false;
+  const FileSystemFacts facts = FileSystemOf(fd, status.st_dev);
+  return facts.locksStayLocal || facts.clientCaches;
 }
 
 }  // namespace
@@ -151,7 +154,7 @@ uint16_t TakeSharing(int fd, int gateFd, uint16_t mode) {
   uint8_t holds = ShareHolds(mode);
   uint8_t mustBeFree = ShareMustFindFree(holds);
   bool deniesSomething = holds & (Bit(ShareDeniesRead) | Bit(ShareDeniesWrite));
-  if (deniesSomething && LocksStayLocal(fd)) return DosSharingBufferExceeded;
+  if (deniesSomething && SharingUnavailable(fd)) return DosSharingBufferExceeded;
 
   LockResult result;
   if (gateFd >= 0) {

@@ -34,5 +34,6 @@ uint8_t ShareMustFindFree(uint8_t holds);
 // case the holds are set first and the gate must then be found free.
 // Answers DosOk; DosSharingViolation when the open conflicts or the gate
 // stays busy; DosSharingBufferExceeded when locking is unavailable for the
-// file (a lock call fails, or the mount keeps locks on the client).
+// file (a lock call fails, the mount keeps locks on the client, or its
+// client caches serve stale data).
 uint16_t TakeSharing(int fd, int gateFd, uint16_t mode);

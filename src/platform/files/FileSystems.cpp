@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <sys/sysmacros.h>
+#include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -40,6 +41,63 @@ bool ReadWhole(const char* path, std::string* text) {
   return got == 0;
 }
 
+// Octal escapes of the mount table (\040 for a blank) back to bytes.
+std::string Unescaped(std::string_view field) {
+  std::string text;
+  for (size_t i = 0; i < field.size(); ++i) {
+    const std::string_view digits = field.substr(i + 1, 3);
+    if (field[i] == '\\' && digits.size() == 3 &&
+        std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '7'; })) {
+      text += char((digits[0] - '0') * 64 + (digits[1] - '0') * 8 + (digits[2] - '0'));
+      i += 3;
+      continue;
+    }
+    text += field[i];
+  }
+  return text;
+}
+
+// mount-id parent-id major:minor root mount-point options [optional...] - type source super-options
+bool ParseMountLine(std::string_view line, MountEntry* entry, std::string* device) {
+  NextField(line, ' ');
+  NextField(line, ' ');
+  *device = std::string(NextField(line, ' '));
+  entry->root = Unescaped(NextField(line, ' '));
+  entry->mountPoint = Unescaped(NextField(line, ' '));
+  entry->mountOptions = std::string(NextField(line, ' '));
+  size_t dash = line.find("- ");
+  if (dash == std::string_view::npos) return false;
+  line.remove_prefix(dash + 2);
+  entry->type = std::string(NextField(line, ' '));
+  entry->source = Unescaped(NextField(line, ' '));
+  entry->superOptions = std::string(NextField(line, ' '));
+  return true;
+}
+
+std::string DeviceText(dev_t device) { return std::to_string(major(device)) + ":" + std::to_string(minor(device)); }
+
+// Calls each(entry) for every mount of device, until it answers true.
+template <class Each>
+bool AnyMountOf(std::string_view mountInfo, dev_t device, Each each) {
+  const std::string wanted = DeviceText(device);
+  while (!mountInfo.empty()) {
+    MountEntry entry;
+    std::string listed;
+    if (ParseMountLine(NextField(mountInfo, '\n'), &entry, &listed) && listed == wanted && each(entry)) return true;
+  }
+  return false;
+}
+
+bool IsGlusterFs(const MountEntry& mount) { return mount.type == "fuse.glusterfs"; }
+
+// Where the client's graph cannot be read, its caches cannot be told: the
+// file is taken as it is.
+bool ClientCachesStale(const MountEntry& mount) {
+  if (!IsGlusterFs(mount)) return false;
+  const GlusterCaches caches = ReadGlusterCaches(mount.mountPoint);
+  return caches.known && !caches.Coherent();
+}
+
 FileSystemFacts Decide(int fd, dev_t device) {
   FileSystemFacts facts;
   struct statfs status;
@@ -51,8 +109,10 @@ FileSystemFacts Decide(int fd, dev_t device) {
   facts.shared = result != 0 || SharedFileSystemType(long(status.f_type));
   // Where the mount table cannot be read the locks are taken as they are.
   std::string mountInfo;
-  facts.locksStayLocal = facts.shared && ReadWhole("/proc/self/mountinfo", &mountInfo) &&
-                         MountInfoKeepsLocksLocal(mountInfo, device);
+  if (!facts.shared || !ReadWhole("/proc/self/mountinfo", &mountInfo)) return facts;
+  facts.locksStayLocal = MountInfoKeepsLocksLocal(mountInfo, device);
+  MountEntry mount;
+  facts.clientCaches = FindMount(mountInfo, device, &mount) && ClientCachesStale(mount);
   return facts;
 }
 
@@ -105,23 +165,33 @@ bool MountKeepsLocksLocal(std::string_view fsType, std::string_view options) {
 }
 
 bool MountInfoKeepsLocksLocal(std::string_view mountInfo, dev_t device) {
-  std::string wanted = std::to_string(major(device)) + ":" + std::to_string(minor(device));
-  while (!mountInfo.empty()) {
-    // mount-id parent-id major:minor root mount-point options [optional...] - type source super-options
-    std::string_view line = NextField(mountInfo, '\n');
-    NextField(line, ' ');
-    NextField(line, ' ');
-    if (NextField(line, ' ') != wanted) continue;
-    NextField(line, ' ');
-    NextField(line, ' ');
-    std::string_view mountOptions = NextField(line, ' ');
-    size_t dash = line.find("- ");
-    if (dash == std::string_view::npos) continue;
-    line.remove_prefix(dash + 2);
-    std::string_view fsType = NextField(line, ' ');
-    NextField(line, ' ');
-    std::string_view superOptions = NextField(line, ' ');
-    if (MountKeepsLocksLocal(fsType, mountOptions) || MountKeepsLocksLocal(fsType, superOptions)) return true;
-  }
-  return false;
+  return AnyMountOf(mountInfo, device, [](const MountEntry& mount) {
+    return MountKeepsLocksLocal(mount.type, mount.mountOptions) || MountKeepsLocksLocal(mount.type, mount.superOptions);
+  });
+}
+
+bool FindMount(std::string_view mountInfo, dev_t device, MountEntry* entry) {
+  bool found = false;
+  AnyMountOf(mountInfo, device, [&](const MountEntry& mount) {
+    if (!found || mount.root == "/") *entry = mount;
+    found = true;
+    return mount.root == "/";
+  });
+  return found;
+}
+
+FileSystemReport DescribeFileSystem(const std::string& hostPath) {
+  FileSystemReport report;
+  struct statfs status;
+  struct stat file;
+  if (statfs(hostPath.c_str(), &status) != 0 || stat(hostPath.c_str(), &file) != 0) return report;
+  report.known = true;
+  report.shared = SharedFileSystemType(long(status.f_type));
+  std::string mountInfo;
+  if (!ReadWhole("/proc/self/mountinfo", &mountInfo)) return report;
+  report.locksStayLocal = report.shared && MountInfoKeepsLocksLocal(mountInfo, file.st_dev);
+  report.mountFound = FindMount(mountInfo, file.st_dev, &report.mount);
+  report.glusterfs = report.mountFound && IsGlusterFs(report.mount);
+  if (report.glusterfs) report.caches = ReadGlusterCaches(report.mount.mountPoint);
+  return report;
 }

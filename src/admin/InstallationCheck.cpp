@@ -1,0 +1,247 @@
+#include "admin/InstallationCheck.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "admin/StartupPaths.h"
+#include "platform/core/ProgramPath.h"
+#include "platform/files/DosPaths.h"
+#include "platform/files/FileSystems.h"
+#include "platform/files/HostAccess.h"
+#include "userfile/FileImage.h"
+
+namespace {
+
+// The group the installation guide makes for the workstations' users.
+constexpr const char* UsersGroup = "kvusers";
+
+int problems = 0;
+
+void Fact(const std::string& name, const std::string& value) { std::printf("%s: %s\n", name.c_str(), value.c_str()); }
+
+void Problem(const std::string& name, const std::string& value, const std::vector<std::string>& fixes) {
+  ++problems;
+  std::printf("problem: %s: %s\n", name.c_str(), value.c_str());
+  for (const std::string& fix : fixes) std::printf("  fix: %s\n", fix.c_str());
+}
+
+std::string DirectoryOf(const std::string& hostPath) {
+  const size_t cut = hostPath.find_last_of('/');
+  return cut == std::string::npos ? "." : cut == 0 ? "/" : hostPath.substr(0, cut);
+}
+
+// How this login gains the access it lacks to a file (what = "rw" or "r")
+// in a directory, as a Unix administrator grants it to a group of users.
+std::vector<std::string> AccessFixes(const std::string& file, const char* what) {
+  const std::string directory = DirectoryOf(file);
+  const HostAccess access = HostAccessOf(file);
+  if (!access.known) return {"ls -l " + file + " to see why it cannot be looked at"};
+  if (access.isOwner) return {std::string("chmod u+") + what + " " + file};
+  if (access.groupIsRoot) {
+    return {std::string("as root: groupadd -f ") + UsersGroup + " && usermod -aG " + UsersGroup + " " + access.login,
+            std::string("as root: chgrp ") + UsersGroup + " " + directory + " " + file + " && chmod g+rwxs " + directory +
+                " && chmod g+" + what + " " + file,
+            "then log in again as " + access.login + ", so that the group takes effect"};
+  }
+  std::vector<std::string> fixes;
+  if (!access.inGroup) {
+    fixes.push_back("as root: usermod -aG " + access.group + " " + access.login + ", then log in again");
+  }
+  fixes.push_back("as root or " + access.owner + ": chmod g+" + what + " " + file + " && chmod g+rwxs " + directory);
+  return fixes;
+}
+
+void ReportLinkFile(const UserFileDirectory& found, const std::string& programDirectory) {
+  if (!HostFileExists(found.linkFilePath.c_str())) {
+    Fact("link file", found.linkFilePath + " absent: the user control file is looked for in " + programDirectory);
+  } else if (!found.linkFileUnreadable) {
+    Fact("link file", found.linkFilePath + ", first word " + found.directory);
+  } else if (!HostAccessOf(found.linkFilePath).mayRead) {
+    Problem("link file", found.linkFilePath + " cannot be read by " + HostAccessOf(found.linkFilePath).login +
+                             " (kvusers says \"Cannot read link file\")",
+            {"chmod a+r " + found.linkFilePath});
+  } else {
+    Problem("link file", found.linkFilePath + " holds no word before its first blank or line end",
+            {"write the directory of the user control file into it, such as: printf 'F:\\\\KVDATA\\n' > " +
+             found.linkFilePath});
+  }
+}
+
+// The drive the user control file's path names; false when it is not ready.
+bool ReportDrive(const std::string& dosPath) {
+  const DosPathText text = SplitDosPath(dosPath);
+  const char letter = text.hasDrive ? DosDriveLetter(text.drive) : CurrentDriveLetter();
+  if (letter == 0) {
+    Problem("drive", std::string(1, text.drive) + ": is no drive letter", {"name a drive from A: to Z: in kvlink.dir"});
+    return false;
+  }
+  const HostDrive drive = LookUpDrive(letter);
+  const std::string name = std::string("drive ") + letter;
+  const std::string variable = std::string("KV_DRIVE_") + letter;
+  if (drive.hostTree) {
+    Fact(name, "the host's own file tree (" + variable + " is not set)");
+    return true;
+  }
+  if (!drive.mapped) {
+    Problem(name, variable + " is not set, so the drive is not ready and Status says \"User file does not exist\"",
+            {"export " + variable + "=DIRECTORY, the shared directory that stands for " + name +
+             ":, in the ~/.profile of every login that runs kvusers; then log in again"});
+    return false;
+  }
+  ResolvedPath root;
+  if (ResolveDosPath((std::string(1, letter) + ":\\").c_str(), DosTarget::Directory, &root) != DosOk) {
+    Problem(name, variable + "=" + drive.root + ", which is not a directory here, so the drive is not ready",
+            {"mount the shared directory at " + drive.root + ", or set " + variable + " to where it is mounted"});
+    return false;
+  }
+  Fact(name, drive.root + " (" + variable + ")");
+  return true;
+}
+
+// The host path of the user control file, "" when it cannot be reached.
+std::string ReportHostPath(const std::string& dosPath) {
+  ResolvedPath resolved;
+  const uint16_t code = ResolveDosPath(dosPath.c_str(), DosTarget::File, &resolved);
+  if (code == DosOk && HostFileExists(dosPath.c_str())) {
+    Fact("host path", resolved.host);
+    return resolved.host;
+  }
+  const size_t cut = dosPath.find_last_of("\\/");
+  const std::string dosDirectory = cut == std::string::npos ? "." : dosPath.substr(0, cut + 1);
+  ResolvedPath directory;
+  if (ResolveDosPath(dosDirectory.c_str(), DosTarget::Directory, &directory) != DosOk) {
+    Problem("host path", "the directory " + dosDirectory + " does not exist, or this login cannot reach it",
+            {"correct the first word of kvlink.dir, or the drive's KV_DRIVE_ variable, to name the directory of the "
+             "user control file"});
+    return "";
+  }
+  const std::string host = directory.host + (directory.host.ends_with('/') ? "" : "/") + UserFileName;
+  Problem("host path", host + " does not exist (kvusers says \"User file does not exist\")",
+          {"if kvlink.dir or a KV_DRIVE_ variable names the wrong directory, correct it",
+           "else create the file: kvstation init " + host});
+  return "";
+}
+
+void ReportFile(const std::string& dosPath, const std::string& host) {
+  FileImage image;
+  uint16_t openError = DosOk;
+  if (ReadFileImage(dosPath.c_str(), &image, &openError) != 0) {
+    if (openError == DosAccessDenied && DosOpenRefusal() == DosOk) {
+      Problem("read access", "no: this login cannot read " + host + " (kvusers says \"Cannot read user file\")",
+              AccessFixes(host, "rw"));
+    } else {
+      Problem("read access", "no: the file cannot be read (DOS error " + std::to_string(openError) + ")",
+              {"see that " + host + " is a regular file on a working mount"});
+    }
+    return;
+  }
+  Fact("read access", "yes");
+  if (const std::string fault = FileFault(image); !fault.empty()) {
+    Problem("file", host + " " + fault, {"kvstation check " + host + " says more; restore the file from a backup"});
+  } else {
+    unsigned inUse = 0, deleted = 0;
+    const unsigned count = CountOf(image.header);
+    for (unsigned i = 0; i < count; ++i) {
+      inUse += RecordInUse(image.records[i]);
+      deleted += RecordDeleted(image.records[i]);
+    }
+    Fact("file", "valid head, " + std::to_string(count) + " records, " + std::to_string(count - deleted) +
+                     " seats, " + std::to_string(inUse) + " in use");
+  }
+  for (const std::string& finding : FileFindings(image)) Fact("finding", finding);
+}
+
+void ReportWriteAccess(const std::string& dosPath, const std::string& host) {
+  int16_t handle = -1;
+  // Add's open: read and write, denying write; nothing is written.
+  const uint16_t code = DosOpen(dosPath.c_str(), OpenReadWrite | ShareDenyWrite, &handle);
+  if (code == DosOk) {
+    DosClose(handle);
+    Fact("write access", "yes");
+  } else if (code == DosAccessDenied && DosOpenRefusal() == DosSharingViolation) {
+    Fact("write access", "not known now: another open holds the file (a workstation, or kvusers elsewhere); "
+                         "check again later");
+  } else if (code == DosAccessDenied && DosOpenRefusal() == DosSharingBufferExceeded) {
+    Problem("write access", "no: no sharing mode can be kept on this file system (see below); Add, Delete and "
+                            "Unlock say \"Cannot read user file\"", {"set up the file system as below"});
+  } else if (code == DosAccessDenied) {
+    Problem("write access", "no: this login cannot write " + host + " (Add says \"Cannot read user file\")",
+            AccessFixes(host, "rw"));
+  } else {
+    Problem("write access", "no (DOS error " + std::to_string(code) + "): the medium may be read-only",
+            {"mount " + DirectoryOf(host) + " read and write"});
+  }
+}
+
+void ReportGlusterCaches(const FileSystemReport& report) {
+  const std::string& mount = report.mount.mountPoint;
+  if (!report.caches.known) {
+    Fact("glusterfs caches", "cannot be told (" + mount + "/.meta cannot be read): run kvstation probe on two "
+                             "workstations at once");
+    return;
+  }
+  if (report.caches.caches.empty()) Fact("glusterfs caches", "neither quick-read nor md-cache in the client's graph");
+  for (const GlusterCache& cache : report.caches.caches) {
+    if (cache.coherent) {
+      Fact("glusterfs cache", cache.type + ", " + cache.setting + ": coherent");
+    } else {
+      Problem("glusterfs cache", cache.type + ", " + cache.setting + ": serves other machines' changes late, so "
+                                 "every open that denies something is refused",
+              {});
+    }
+  }
+  const std::vector<std::string> fixes = GlusterFixCommands(report.caches, report.mount.source, mount);
+  for (const std::string& fix : fixes) std::printf("  fix: %s\n", fix.c_str());
+}
+
+void ReportFileSystem(const std::string& hostPath) {
+  const FileSystemReport report = DescribeFileSystem(hostPath);
+  if (!report.known) {
+    Fact("file system", "cannot be told");
+    return;
+  }
+  const MountEntry& mount = report.mount;
+  std::string what = report.mountFound ? mount.type + " at " + mount.mountPoint + " (" + mount.source + ")" : "?";
+  Fact("file system", what + (report.shared ? ", shared: other machines may open the file" : ", local"));
+  if (!report.shared) {
+    Fact("locks", "kept by this machine: only programs on this machine share the file");
+  } else if (report.locksStayLocal) {
+    Problem("locks", "the mount keeps them on this machine (" + mount.superOptions + "), so every open that denies "
+                     "something is refused",
+            {"mount with locking: NFS without nolock or local_lock=posix/all, SMB without nobrl; sshfs cannot"});
+  } else if (report.glusterfs || mount.type.starts_with("nfs") || mount.type == "cifs" || mount.type == "smb3" ||
+             mount.type == "ceph") {
+    Fact("locks", "passed on to the server");
+  } else {
+    Fact("locks", "cannot be told for " + mount.type + ": run kvstation probe on two workstations at once");
+  }
+  if (report.glusterfs) ReportGlusterCaches(report);
+}
+
+}  // namespace
+
+int CheckInstallation(const char* argument0) {
+  problems = 0;
+  const std::string programPath = ProgramPath(argument0);
+  const std::string programDirectory = ProgramDirectory(programPath);
+  Fact("program", programPath);
+  Fact("program directory", programDirectory);
+  const UserFileDirectory found = LocateUserFile(programPath);
+  ReportLinkFile(found, programDirectory);
+  Fact("user control file", UserFilePath);
+  if (ReportDrive(UserFilePath)) {
+    const std::string host = ReportHostPath(UserFilePath);
+    if (!host.empty()) {
+      ReportFile(UserFilePath, host);
+      ReportWriteAccess(UserFilePath, host);
+      ReportFileSystem(host);
+    }
+  }
+  if (problems == 0) {
+    Fact("result", "kvusers will work");
+    return 0;
+  }
+  Fact("result", "kvusers will not work: " + std::to_string(problems) + (problems == 1 ? " problem" : " problems"));
+  return 1;
+}
