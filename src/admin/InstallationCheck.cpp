@@ -55,14 +55,14 @@ std::vector<std::string> AccessFixes(const std::string& file, const char* what) 
 void ReportLinkFile(const UserFileDirectory& found, const std::string& programDirectory) {
   if (!HostFileExists(found.linkFilePath.c_str())) {
     Fact("link file", found.linkFilePath + " absent: the user control file is looked for in " + programDirectory);
-  } else if (!found.linkFileUnreadable) {
-    Fact("link file", found.linkFilePath + ", first word " + found.directory);
-  } else if (!HostAccessOf(found.linkFilePath).mayRead) {
+  } else if (found.linkFileUnreadable && !HostAccessOf(found.linkFilePath).mayRead) {
     Problem("link file", found.linkFilePath + " cannot be read by " + HostAccessOf(found.linkFilePath).login +
                              " (kvusers says \"Cannot read link file\")",
             {"chmod a+r " + found.linkFilePath});
+  } else if (!found.directory.empty()) {
+    Fact("link file", found.linkFilePath + ", first word " + found.directory);
   } else {
-    Problem("link file", found.linkFilePath + " holds no word before its first blank or line end",
+    Problem("link file", found.linkFilePath + " holds no word before its first blank or line end, so the root of the current drive is used",
             {"write the directory of the user control file into it, such as: printf 'F:\\\\KVDATA\\n' > " +
              found.linkFilePath});
   }
@@ -123,7 +123,8 @@ std::string ReportHostPath(const std::string& dosPath) {
   return "";
 }
 
-void ReportFile(const std::string& dosPath, const std::string& host) {
+// False when the file cannot be read at all.
+bool ReportFile(const std::string& dosPath, const std::string& host) {
   FileImage image;
   uint16_t openError = DosOk;
   if (ReadFileImage(dosPath.c_str(), &image, &openError) != 0) {
@@ -134,7 +135,7 @@ void ReportFile(const std::string& dosPath, const std::string& host) {
       Problem("read access", "no: the file cannot be read (DOS error " + std::to_string(openError) + ")",
               {"see that " + host + " is a regular file on a working mount"});
     }
-    return;
+    return false;
   }
   Fact("read access", "yes");
   if (const std::string fault = FileFault(image); !fault.empty()) {
@@ -150,6 +151,7 @@ void ReportFile(const std::string& dosPath, const std::string& host) {
                      " seats, " + std::to_string(inUse) + " in use");
   }
   for (const std::string& finding : FileFindings(image)) Fact("finding", finding);
+  return true;
 }
 
 void ReportWriteAccess(const std::string& dosPath, const std::string& host) {
@@ -233,8 +235,7 @@ int CheckInstallation(const char* argument0) {
   if (ReportDrive(UserFilePath)) {
     const std::string host = ReportHostPath(UserFilePath);
     if (!host.empty()) {
-      ReportFile(UserFilePath, host);
-      ReportWriteAccess(UserFilePath, host);
+      if (ReportFile(UserFilePath, host)) ReportWriteAccess(UserFilePath, host);
       ReportFileSystem(host);
     }
   }

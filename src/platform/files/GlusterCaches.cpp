@@ -1,7 +1,7 @@
 // Which GlusterFS client caches keep the file coherent between machines, as
-// measured with two mounts of one volume: a translator that is absent, has a
-// cache timeout of 0, or is invalidated by the server's upcalls serves no
-// stale data; with its defaults (a timeout of one second) it does.
+// measured with two mounts of one volume: a translator that is absent or has
+// a cache timeout of 0 serves no stale data; with its defaults (a timeout of
+// one second) it does.
 #include "platform/files/GlusterCaches.h"
 
 #include <dirent.h>
@@ -74,13 +74,12 @@ bool DecideGlusterCache(std::string_view type, const std::vector<std::pair<std::
     const std::string* invalidation = ValueOf(options, rule.invalidationOption);
     cache->type = type;
     cache->offOption = rule.offOption;
-    if (invalidation && OptionOn(*invalidation)) {
-      cache->coherent = true;
-      cache->setting = std::string(rule.invalidationOption) + " " + *invalidation;
-    } else {
-      cache->coherent = timeout && *timeout == "0";
-      cache->setting = std::string(rule.timeoutOption) + " " + (timeout ? *timeout : "1");
-    }
+    cache->setting = std::string(rule.timeoutOption) + " " + (timeout ? *timeout : "1");
+    if (invalidation && OptionOn(*invalidation)) cache->setting += ", " + std::string(rule.invalidationOption) + " on";
+    // Invalidation keeps the cache fresh only where the servers send their
+    // upcalls (features.cache-invalidation), which no client can see: with
+    // them off it measured stale all the same, so only a timeout of 0 counts.
+    cache->coherent = timeout && *timeout == "0";
     return true;
   }
   return false;

@@ -1,0 +1,149 @@
+// kvusers --check, the built program run on installations of real files:
+// each set-up mistake is named with its fix, and a sound installation passes.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <grp.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/ScratchDir.h"
+#include "support/StationProcess.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uid_t Nobody = 65534;
+
+struct CheckRun {
+  int status = -1;
+  std::string out;
+};
+
+// The program at prog/kvusers of the installation, with drive F: mapped to
+// net/ unless mapDrive is false; run as the login uid (root: as it is).
+CheckRun RunCheck(const ScratchDir& root, bool mapDrive = true, uid_t uid = 0) {
+  int out[2];
+  if (pipe2(out, O_CLOEXEC) != 0) return {};
+  const std::string program = root.Path("prog/kvusers");
+  const std::string drive = root.Path("net");
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    for (char letter = 'A'; letter <= 'Z'; ++letter) unsetenv((std::string("KV_DRIVE_") + letter).c_str());
+    if (mapDrive) setenv("KV_DRIVE_F", drive.c_str(), 1);
+    if (uid != 0 && (setgroups(0, nullptr) != 0 || setgid(uid) != 0 || setuid(uid) != 0)) _exit(126);
+    execl(program.c_str(), program.c_str(), "--check", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  CheckRun run;
+  char buffer[1024];
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) run.out.append(buffer, size_t(n));
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+class InstallationCheck : public testing::Test {
+ public:
+  void SetUp() override {
+    fs::create_directories(root.Path("prog"));
+    fs::copy_file(KV_BUILD_DIR "/kvusers", root.Path("prog/kvusers"));
+    root.Make("prog/kvlink.dir", "F:\\KVDATA\r\n");
+    fs::create_directories(root.Path("net/KVDATA"));
+    // Every login may reach the tree, as an installation's directories allow.
+    fs::permissions(root.Root(), fs::perms(0755));
+  }
+  std::string UserFile() const { return root.Path("net/KVDATA/KVUSERS.DAT"); }
+  void MakeUserFile() const {
+    ASSERT_EQ(station::RunStation({"init", UserFile()}).status, 0);
+    ASSERT_EQ(station::RunStation({"add", UserFile(), "7", "8"}).status, 0);
+  }
+  ScratchDir root{"kvcheck"};
+};
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST_F(InstallationCheck, ASoundInstallationWillWork) {
+  MakeUserFile();
+  ASSERT_EQ(station::RunStation({"claim", UserFile(), "alice"}).status, 0);
+  const CheckRun run = RunCheck(root);
+  EXPECT_EQ(run.status, 0) << run.out;
+  for (const std::string& line :
+       {"link file: " + root.Path("prog/kvlink.dir") + ", first word F:\\KVDATA\n",
+        std::string("user control file: F:\\KVDATA\\KVUSERS.DAT\n"), "drive F: " + root.Path("net") + " (KV_DRIVE_F)\n",
+        "host path: " + UserFile() + "\n", std::string("file: valid head, 2 records, 2 seats, 1 in use\n"),
+        std::string("read access: yes\n"), std::string("write access: yes\n"), std::string(", local\n"),
+        std::string("result: kvusers will work\n")})
+    EXPECT_TRUE(Has(run.out, line)) << line << "\n" << run.out;
+  EXPECT_FALSE(Has(run.out, "problem")) << run.out;
+}
+
+// Each mistake: what is wrong, the fix named, and the program will not work.
+TEST_F(InstallationCheck, NamesEachSetUpMistakeWithItsFix) {
+  struct Case {
+    const char* what;
+    std::function<void(InstallationCheck&)> arrange;
+    bool mapDrive;
+    uid_t login;
+    std::vector<std::string> shown;
+  };
+  const Case cases[] = {
+      {"drive not mapped", [](InstallationCheck& t) { t.MakeUserFile(); }, false, 0,
+       {"problem: drive F: KV_DRIVE_F is not set", "fix: export KV_DRIVE_F="}},
+      {"no user file", [](InstallationCheck&) {}, true, 0,
+       {"does not exist (kvusers says \"User file does not exist\")", "fix: else create the file: kvstation init "}},
+      {"invalid head",
+       [](InstallationCheck& t) { t.root.Make("net/KVDATA/KVUSERS.DAT", std::string("\x01\x0B\x00\x00", 4)); }, true,
+       0, {"problem: file: ", "has an invalid head", "finding: invalid head: marker 01 0B"}},
+      {"empty link file", [](InstallationCheck& t) { t.root.Make("prog/kvlink.dir", "\r\n"); }, true, 0,
+       {"problem: link file: ", "fix: write the directory of the user control file into it"}},
+      // Installed as root, run by another login: the file is 0644 root:root.
+      {"file not writable by the login", [](InstallationCheck& t) { t.MakeUserFile(); }, true, Nobody,
+       {"read access: yes", "problem: write access: no: this login cannot write",
+        "fix: as root: groupadd -f kvusers && usermod -aG kvusers nobody",
+        "chmod g+rwxs"}},
+      {"file not readable by the login",
+       [](InstallationCheck& t) {
+         t.MakeUserFile();
+         fs::permissions(t.UserFile(), fs::perms(0600));
+       },
+       true, Nobody, {"problem: read access: no: this login cannot read", "(kvusers says \"Cannot read user file\")",
+                      "chmod g+rw"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(UserFile());
+    root.Make("prog/kvlink.dir", "F:\\KVDATA\r\n");
+    c.arrange(*this);
+    fs::permissions(root.Path("net/KVDATA"), fs::perms(0755));
+    const CheckRun run = RunCheck(root, c.mapDrive, c.login);
+    EXPECT_EQ(run.status, 1) << run.out;
+    for (const std::string& part : c.shown) EXPECT_TRUE(Has(run.out, part)) << part << "\n" << run.out;
+    EXPECT_TRUE(Has(run.out, "result: kvusers will not work: ")) << run.out;
+  }
+}
+
+// --check writes nothing: the file is as it was, byte for byte and in time.
+TEST_F(InstallationCheck, WritesNothing) {
+  MakeUserFile();
+  struct stat before {}, after {};
+  ASSERT_EQ(stat(UserFile().c_str(), &before), 0);
+  EXPECT_EQ(RunCheck(root).status, 0);
+  ASSERT_EQ(stat(UserFile().c_str(), &after), 0);
+  EXPECT_EQ(before.st_size, after.st_size);
+  EXPECT_EQ(before.st_mtim.tv_sec, after.st_mtim.tv_sec);
+  EXPECT_EQ(before.st_mtim.tv_nsec, after.st_mtim.tv_nsec);
+}
+
+}  // namespace
