@@ -72,7 +72,7 @@ std::string DosErrorText(uint16_t code) {
     return "access denied (refused by a sharing mode)";
   }
   if (code == DosAccessDenied && DosOpenRefusal() == DosSharingBufferExceeded) {
-    return "access denied (locking unavailable for the file, so no sharing mode can be kept)";
+    return "access denied (" + SharingUnavailableText(DosOpenRefusedPath()) + ")";
   }
   for (const Named& name : names) {
     if (name.code == code) return name.text;

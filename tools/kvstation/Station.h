@@ -56,6 +56,9 @@ bool ParseUserId(const std::string& text, uint8_t userId[16]);
 std::string DosErrorText(uint16_t code);
 // For `return UsageError(...)`: what must be true of the argument, and the argument.
 int UsageError(const std::string& command, const std::string& what, const std::string& argument);
+// Why no sharing mode can be kept for the file at hostPath, and on a
+// GlusterFS client whose caches serve stale data the commands that mend it.
+std::string SharingUnavailableText(const std::string& hostPath);
 
 // The seat operations of a report writer on a workstation.
 enum class SeatResult {

@@ -42,6 +42,7 @@ struct OpenFile {
 };
 OpenFile files[HandleLimit - FirstHandle];
 uint16_t openRefusal = DosOk;
+std::string refusedPath;
 
 OpenFile* FileOf(int16_t handle) {
   if (handle < FirstHandle || handle >= HandleLimit) return nullptr;
@@ -168,6 +169,7 @@ uint16_t DosOpen(const char* path, uint16_t mode, int16_t* handle) {
   if (code) {
     close(fd);
     openRefusal = code;
+    refusedPath = resolved.host;
     return DosAccessDenied;  // as DOS 3 answers every refusal over sharing
   }
   ReadPath readPath = ChooseReadPath(fd, status.st_dev, access != OpenWrite);
@@ -269,6 +271,8 @@ uint16_t DosClose(int16_t handle) {
 }
 
 uint16_t DosOpenRefusal() { return openRefusal; }
+
+const std::string& DosOpenRefusedPath() { return refusedPath; }
 
 bool HostFileExists(const char* path) {
   ResolvedPath resolved;

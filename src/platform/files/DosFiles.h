@@ -2,6 +2,7 @@
 // host files, with DOS sharing modes enforced between processes.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "platform/files/DosCodes.h"
 
@@ -23,6 +24,9 @@ uint16_t DosClose(int16_t handle);
 // is unavailable, so that no sharing mode can be kept for it
 // (DosSharingBufferExceeded). DosOk when the last open was not refused so.
 uint16_t DosOpenRefusal();
+// The host path of the open DosOpenRefusal tells of, so that a file system
+// that cannot keep sharing modes can be named.
+const std::string& DosOpenRefusedPath();
 
 // The existence test of a path: true only for a regular file.
 bool HostFileExists(const char* path);
