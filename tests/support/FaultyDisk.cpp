@@ -69,6 +69,12 @@ std::vector<uint8_t> FaultyDisk::Bytes() {
   return bytes;
 }
 
+void FaultyDisk::ServeStaleTo(pid_t pid) {
+  std::lock_guard<std::mutex> lock(mutex);
+  stalePid = pid;
+  staleBytes = bytes;
+}
+
 void FaultyDisk::Serve() {
   std::vector<uint8_t> buffer(MaxWrite + 4096);
   for (;;) {
@@ -109,7 +115,8 @@ void FaultyDisk::Answer(const uint8_t* request, size_t length) {
       out.major = FUSE_KERNEL_VERSION;
       out.minor = FUSE_KERNEL_MINOR_VERSION;
       out.max_readahead = init.max_readahead;
-      out.flags = faults.lockError ? FUSE_POSIX_LOCKS : 0;  // without it the kernel keeps the locks itself
+      // Without it the kernel keeps the locks itself.
+      out.flags = faults.lockError || faults.locksLost ? FUSE_POSIX_LOCKS : 0;
       out.max_background = 16;
       out.congestion_threshold = 12;
       out.max_write = MaxWrite;
@@ -142,16 +149,20 @@ void FaultyDisk::Answer(const uint8_t* request, size_t length) {
     }
     case FUSE_READ: {
       const auto read = Argument<fuse_read_in>(argument, argumentLength);
-      const size_t from = std::min<size_t>(read.offset, bytes.size());
-      const size_t count = std::min<size_t>(read.size, bytes.size() - from);
-      return Reply(in.unique, 0, bytes.data() + from, count);
+      const std::vector<uint8_t>& served = stalePid && pid_t(in.pid) == stalePid ? staleBytes : bytes;
+      const size_t from = std::min<size_t>(read.offset, served.size());
+      const size_t count = std::min<size_t>(read.size, served.size() - from);
+      return Reply(in.unique, 0, served.data() + from, count);
     }
     case FUSE_WRITE: {
       if (faults.writeError) return Reply(in.unique, faults.writeError);
       const auto write = Argument<fuse_write_in>(argument, argumentLength);
       const uint8_t* data = argument + sizeof write;
-      if (bytes.size() < write.offset + write.size) bytes.resize(write.offset + write.size);
-      std::memcpy(bytes.data() + write.offset, data, write.size);
+      for (std::vector<uint8_t>* file : {&bytes, &staleBytes}) {
+        if (file == &staleBytes && !(stalePid && pid_t(in.pid) == stalePid)) continue;
+        if (file->size() < write.offset + write.size) file->resize(write.offset + write.size);
+        std::memcpy(file->data() + write.offset, data, write.size);
+      }
       fuse_write_out out{};
       out.size = write.size;
       return Reply(in.unique, 0, &out, sizeof out);
@@ -161,7 +172,12 @@ void FaultyDisk::Answer(const uint8_t* request, size_t length) {
     case FUSE_FLUSH:
     case FUSE_RELEASE:
       return Reply(in.unique, 0);
-    case FUSE_GETLK:
+    case FUSE_GETLK: {
+      if (faults.lockError) return Reply(in.unique, faults.lockError);
+      fuse_lk_out out{};
+      out.lk.type = F_UNLCK;  // locks lost: no one holds any
+      return Reply(in.unique, 0, &out, sizeof out);
+    }
     case FUSE_SETLK:
     case FUSE_SETLKW:
       return Reply(in.unique, faults.lockError);

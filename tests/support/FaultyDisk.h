@@ -1,10 +1,13 @@
 // A filesystem of one file, served from this process through FUSE, that
 // answers the calls a test wants to fail: every lock call, the commit, or
-// the writes. Everything else is a plain file in memory. Mounting needs
+// the writes; that loses its locks; or that serves one process an old copy
+// of the file. Everything else is a plain file in memory. Mounting needs
 // root (of the machine, for /dev/fuse) and a private mount namespace
 // (host_faults::EnterPrivateMountNamespace), so it is meant for a forked
 // child process.
 #pragma once
+#include <sys/types.h>
+
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -17,6 +20,7 @@ struct Faults {
   int lockError = 0;   // errno for every lock call; 0: locks are kept by the kernel, as on a local disk
   int syncError = 0;   // errno for every commit (fsync, fdatasync)
   int writeError = 0;  // errno for every write
+  bool locksLost = false;  // every lock call succeeds and nothing is kept, as on a server that lost them
 };
 
 class FaultyDisk {
@@ -31,6 +35,9 @@ class FaultyDisk {
   std::string Mount(const std::string& mountPoint, const std::string& name, std::vector<uint8_t> bytes, Faults faults);
   // What the file holds now.
   std::vector<uint8_t> Bytes();
+  // From now on process pid reads the file as it is now, changed only by its
+  // own writes, as a client that keeps serving what it cached.
+  void ServeStaleTo(pid_t pid);
 
  private:
   void Serve();
@@ -41,8 +48,10 @@ class FaultyDisk {
   Faults faults;
   int device = -1;
   std::thread server;
-  std::mutex mutex;  // guards bytes
+  std::mutex mutex;  // guards bytes, stalePid and staleBytes
   std::vector<uint8_t> bytes;
+  pid_t stalePid = 0;
+  std::vector<uint8_t> staleBytes;
 };
 
 }  // namespace faulty_disk
