@@ -14,10 +14,11 @@ namespace {
 
 std::string directory, volume, unavailable = "the volume was not set up";
 
-// Runs the volume script; its exit status, its standard error in *why.
-int Script(const char* command, std::string* why) {
+// Runs the volume script (arguments after the volume and its directory);
+// its exit status, its standard error in *why.
+int Script(const std::string& command, std::string* why, const std::string& arguments = "") {
   const std::string errors = directory + ".err";
-  const std::string line = std::string(KV_VOLUME_SCRIPT) + " " + command + " " + volume + " " + directory +
+  const std::string line = std::string(KV_VOLUME_SCRIPT) + " " + command + " " + volume + " " + directory + arguments +
                            " 2>" + errors;
   const int status = std::system(line.c_str());
   std::ifstream in(errors);
@@ -61,5 +62,13 @@ std::string FileOn(int machine, const std::string& name) {
 }
 
 const std::string& Unavailable() { return unavailable; }
+
+std::string MountPoint(int machine) { return directory + "/m" + std::to_string(machine); }
+
+std::string SetOption(const std::string& option, const std::string& value) {
+  std::string why;
+  const int status = value.empty() ? Script("reset", &why, " " + option) : Script("set", &why, " " + option + " " + value);
+  return status == 0 ? "" : why;
+}
 
 }  // namespace gluster

@@ -8,6 +8,11 @@ namespace gluster {
 
 // The user control file as each machine names it (mount 1 and mount 2).
 std::string FileOn(int machine, const std::string& name = "KVUSERS.DAT");
+// Each machine's mount point.
+std::string MountPoint(int machine);
+// Sets an option of the volume (an empty value: back to its default). ""
+// when done, else why not. The option names and values are the tests' own.
+std::string SetOption(const std::string& option, const std::string& value);
 // Why the volume could not be had; empty when it is there.
 const std::string& Unavailable();
 

@@ -3,6 +3,8 @@
 # mount standing for one machine. Used by the GlusterFS tests and the bench.
 #   volume.sh up NAME DIR     brick in DIR/brick, mounts DIR/m1 and DIR/m2
 #   volume.sh down NAME DIR   unmounts, stops and deletes the volume, removes DIR
+#   volume.sh set NAME DIR OPTION VALUE, volume.sh reset NAME DIR OPTION
+#                             changes an option of the running volume
 #   volume.sh sweep           removes what runs that ended left (ctest runs it
 #                             after the tests, also when it killed them)
 # NAME must start with "kvtest-" and end with "-PID" of the process that owns
@@ -105,5 +107,6 @@ flock -w 120 9 || { say "another run holds $Lock"; exit 1; }
 case "$command" in
   up) up "$name" "$dir" || { say "could not set up $name"; down "$name" "$dir"; exit 1; } ;;
   down) down "$name" "$dir" ;;
-  *) say "usage: volume.sh up|down NAME DIR"; exit 2 ;;
+  set | reset) shift 3; cli volume "$command" "$name" "$@" >/dev/null ;;
+  *) say "usage: volume.sh up|down|set|reset NAME DIR [OPTION [VALUE]]"; exit 2 ;;
 esac
