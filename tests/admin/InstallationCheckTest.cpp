@@ -1,9 +1,7 @@
 // kvusers --check, the built program run on installations of real files:
 // each set-up mistake is named with its fix, and a sound installation passes.
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <grp.h>
@@ -13,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ProgramRun.h"
 #include "support/ScratchDir.h"
 #include "support/StationProcess.h"
 
@@ -22,36 +21,15 @@ namespace fs = std::filesystem;
 
 constexpr uid_t Nobody = 65534;
 
-struct CheckRun {
-  int status = -1;
-  std::string out;
-};
-
 // The program at prog/kvusers of the installation, with drive F: mapped to
 // net/ unless mapDrive is false; run as the login uid (root: as it is).
-CheckRun RunCheck(const ScratchDir& root, bool mapDrive = true, uid_t uid = 0) {
-  int out[2];
-  if (pipe2(out, O_CLOEXEC) != 0) return {};
-  const std::string program = root.Path("prog/kvusers");
+ProgramRun RunCheck(const ScratchDir& root, bool mapDrive = true, uid_t uid = 0) {
   const std::string drive = root.Path("net");
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(out[1], STDOUT_FILENO);
+  return RunProgram({root.Path("prog/kvusers"), "--check"}, [&] {
     for (char letter = 'A'; letter <= 'Z'; ++letter) unsetenv((std::string("KV_DRIVE_") + letter).c_str());
     if (mapDrive) setenv("KV_DRIVE_F", drive.c_str(), 1);
-    if (uid != 0 && (setgroups(0, nullptr) != 0 || setgid(uid) != 0 || setuid(uid) != 0)) _exit(126);
-    execl(program.c_str(), program.c_str(), "--check", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(out[1]);
-  CheckRun run;
-  char buffer[1024];
-  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) run.out.append(buffer, size_t(n));
-  close(out[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+    return uid == 0 || (setgroups(0, nullptr) == 0 && setgid(uid) == 0 && setuid(uid) == 0);
+  });
 }
 
 class InstallationCheck : public testing::Test {
@@ -77,7 +55,7 @@ bool Has(const std::string& text, const std::string& part) { return text.find(pa
 TEST_F(InstallationCheck, ASoundInstallationWillWork) {
   MakeUserFile();
   ASSERT_EQ(station::RunStation({"claim", UserFile(), "alice"}).status, 0);
-  const CheckRun run = RunCheck(root);
+  const ProgramRun run = RunCheck(root);
   EXPECT_EQ(run.status, 0) << run.out;
   for (const std::string& line :
        {"link file: " + root.Path("prog/kvlink.dir") + ", first word F:\\KVDATA\n",
@@ -127,7 +105,7 @@ TEST_F(InstallationCheck, NamesEachSetUpMistakeWithItsFix) {
     root.Make("prog/kvlink.dir", "F:\\KVDATA\r\n");
     c.arrange(*this);
     fs::permissions(root.Path("net/KVDATA"), fs::perms(0755));
-    const CheckRun run = RunCheck(root, c.mapDrive, c.login);
+    const ProgramRun run = RunCheck(root, c.mapDrive, c.login);
     EXPECT_EQ(run.status, 1) << run.out;
     for (const std::string& part : c.shown) EXPECT_TRUE(Has(run.out, part)) << part << "\n" << run.out;
     EXPECT_TRUE(Has(run.out, "result: kvusers will not work: ")) << run.out;

@@ -3,18 +3,15 @@
 // client caches serve stale data: probes on both machines, kvusers --check,
 // and the refusal of every open that denies something.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "gluster/GlusterVolume.h"
+#include "support/ProgramRun.h"
 #include "support/ScratchDir.h"
 #include "support/StationProcess.h"
 
@@ -25,38 +22,8 @@ namespace {
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-struct Outcome {
-  int status = -1;
-  std::string out;
-};
-
-// Runs program with args, standard output and error together.
-Outcome Spawn(const std::vector<std::string>& argv) {
-  int out[2];
-  if (pipe2(out, O_CLOEXEC) != 0) return {};
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(out[1], STDOUT_FILENO);
-    dup2(out[1], STDERR_FILENO);
-    std::vector<char*> pointers;
-    for (const std::string& arg : argv) pointers.push_back(const_cast<char*>(arg.c_str()));
-    pointers.push_back(nullptr);
-    execv(pointers[0], pointers.data());
-    _exit(127);
-  }
-  close(out[1]);
-  Outcome run;
-  char buffer[1024];
-  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) run.out.append(buffer, size_t(n));
-  close(out[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
-
 // kvusers --check of a program whose link file names machine 2's mount.
-Outcome CheckFromMachineTwo(const ScratchDir& prog) { return Spawn({prog.Path("kvusers"), "--check"}); }
+ProgramRun CheckFromMachineTwo(const ScratchDir& prog) { return RunProgram({prog.Path("kvusers"), "--check"}); }
 
 class Coherence : public testing::Test {
  protected:
@@ -78,18 +45,18 @@ class Coherence : public testing::Test {
 };
 
 TEST_F(Coherence, TheVolumeAsDocumentedProbesCoherentAndChecksSound) {
-  const Outcome check = CheckFromMachineTwo(prog);
+  const ProgramRun check = CheckFromMachineTwo(prog);
   EXPECT_EQ(check.status, 0) << check.out;
   EXPECT_TRUE(Has(check.out, "file system: fuse.glusterfs at " + gluster::MountPoint(2))) << check.out;
   EXPECT_TRUE(Has(check.out, "locks: passed on to the server\n")) << check.out;
   EXPECT_TRUE(Has(check.out, "glusterfs caches: neither quick-read nor md-cache in the client's graph\n")) << check.out;
 
   // Probes of 10 s on both machines at once.
-  Outcome runs[2];
-  std::thread other([&] { runs[1] = Spawn({station::StationProgram(), "probe", In(2, "KVPROBE.DAT"), "10", "--json"}); });
-  runs[0] = Spawn({station::StationProgram(), "probe", In(1, "KVPROBE.DAT"), "10", "--json"});
+  ProgramRun runs[2];
+  std::thread other([&] { runs[1] = RunProgram({station::StationProgram(), "probe", In(2, "KVPROBE.DAT"), "10", "--json"}); });
+  runs[0] = RunProgram({station::StationProgram(), "probe", In(1, "KVPROBE.DAT"), "10", "--json"});
   other.join();
-  for (const Outcome& run : runs) {
+  for (const ProgramRun& run : runs) {
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_TRUE(Has(run.out, "\"stale_reads\":0,\"lost_locks\":0,\"coherent\":true")) << run.out;
     EXPECT_TRUE(Has(run.out, "\"others\":[{")) << "each saw the other: " << run.out;
@@ -119,11 +86,11 @@ TEST_F(Coherence, ClientCachesAtTheirDefaultsRefuseDenyingOpens) {
   ASSERT_EQ(gluster::SetOption("performance.quick-read", ""), "");
   ASSERT_EQ(gluster::SetOption("performance.stat-prefetch", ""), "");
   const bool switched = QuickReadInGraph(true);
-  std::vector<Outcome> runs;
+  std::vector<ProgramRun> runs;
   if (switched) {
-    runs.push_back(Spawn({station::StationProgram(), "claim", In(1, "KVUSERS.DAT"), "alice"}));
-    runs.push_back(Spawn({station::StationProgram(), "list", In(1, "KVUSERS.DAT")}));
-    runs.push_back(Spawn({station::StationProgram(), "probe", In(1, "KVPROBE.DAT"), "1"}));
+    runs.push_back(RunProgram({station::StationProgram(), "claim", In(1, "KVUSERS.DAT"), "alice"}));
+    runs.push_back(RunProgram({station::StationProgram(), "list", In(1, "KVUSERS.DAT")}));
+    runs.push_back(RunProgram({station::StationProgram(), "probe", In(1, "KVPROBE.DAT"), "1"}));
     runs.push_back(CheckFromMachineTwo(prog));
   }
   // Back as documented before anything can fail, for the tests that follow.
