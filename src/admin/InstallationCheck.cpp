@@ -128,7 +128,9 @@ bool ReportFile(const std::string& dosPath, const std::string& host) {
   FileImage image;
   uint16_t openError = DosOk;
   if (ReadFileImage(dosPath.c_str(), &image, &openError) != 0) {
-    if (openError == DosAccessDenied && DosOpenRefusal() == DosOk) {
+    if (openError == DosAccessDenied && DosOpenRefusal() == DosSharingViolation) {
+      Fact("read access", "not known now: another open denies reading the file; check again later");
+    } else if (openError == DosAccessDenied && DosOpenRefusal() == DosOk) {
       Problem("read access", "no: this login cannot read " + host + " (kvusers says \"Cannot read user file\")",
               AccessFixes(host, "rw"));
     } else {

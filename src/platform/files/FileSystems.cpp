@@ -88,32 +88,30 @@ bool AnyMountOf(std::string_view mountInfo, dev_t device, Each each) {
   return false;
 }
 
-bool IsGlusterFs(const MountEntry& mount) { return mount.type == "fuse.glusterfs"; }
-
-// Where the client's graph cannot be read, its caches cannot be told: the
-// file is taken as it is.
-bool ClientCachesStale(const MountEntry& mount) {
-  if (!IsGlusterFs(mount)) return false;
-  const GlusterCaches caches = ReadGlusterCaches(mount.mountPoint);
-  return caches.known && !caches.Coherent();
+// What the mount table tells of device's mount: whether its locks stay
+// local, and on GlusterFS the client's caches. Where the table cannot be
+// read the locks are taken as they are; where the client's graph cannot be
+// read its caches cannot be told, and the file is taken as it is.
+void ReadMounts(dev_t device, FileSystemReport* report) {
+  std::string mountInfo;
+  if (!ReadWhole("/proc/self/mountinfo", &mountInfo)) return;
+  report->locksStayLocal = report->shared && MountInfoKeepsLocksLocal(mountInfo, device);
+  report->mountFound = FindMount(mountInfo, device, &report->mount);
+  report->glusterfs = report->mountFound && report->mount.type == "fuse.glusterfs";
+  if (report->glusterfs) report->caches = ReadGlusterCaches(report->mount.mountPoint);
 }
 
 FileSystemFacts Decide(int fd, dev_t device) {
-  FileSystemFacts facts;
+  FileSystemReport report;
   struct statfs status;
   int result;
   while ((result = fstatfs(fd, &status)) != 0 && errno == EINTR) {
   }
   // A file system that cannot be told is taken as shared: coherent reads
   // cost a little more where they were not needed, stale ones lose seats.
-  facts.shared = result != 0 || SharedFileSystemType(long(status.f_type));
-  // Where the mount table cannot be read the locks are taken as they are.
-  std::string mountInfo;
-  if (!facts.shared || !ReadWhole("/proc/self/mountinfo", &mountInfo)) return facts;
-  facts.locksStayLocal = MountInfoKeepsLocksLocal(mountInfo, device);
-  MountEntry mount;
-  facts.clientCaches = FindMount(mountInfo, device, &mount) && ClientCachesStale(mount);
-  return facts;
+  report.shared = result != 0 || SharedFileSystemType(long(status.f_type));
+  if (report.shared) ReadMounts(device, &report);
+  return {report.shared, report.locksStayLocal, report.glusterfs && report.caches.known && !report.caches.Coherent()};
 }
 
 }  // namespace
@@ -187,11 +185,6 @@ FileSystemReport DescribeFileSystem(const std::string& hostPath) {
   if (statfs(hostPath.c_str(), &status) != 0 || stat(hostPath.c_str(), &file) != 0) return report;
   report.known = true;
   report.shared = SharedFileSystemType(long(status.f_type));
-  std::string mountInfo;
-  if (!ReadWhole("/proc/self/mountinfo", &mountInfo)) return report;
-  report.locksStayLocal = report.shared && MountInfoKeepsLocksLocal(mountInfo, file.st_dev);
-  report.mountFound = FindMount(mountInfo, file.st_dev, &report.mount);
-  report.glusterfs = report.mountFound && IsGlusterFs(report.mount);
-  if (report.glusterfs) report.caches = ReadGlusterCaches(report.mount.mountPoint);
+  ReadMounts(file.st_dev, &report);
   return report;
 }
