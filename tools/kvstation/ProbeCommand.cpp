@@ -262,7 +262,7 @@ void PrintJson(const std::string& file, uint32_t seconds, const Probe& probe) {
 int RunProbe(const Arguments& args) {
   uint32_t seconds = 0;
   if (!ParseCount(args[1], 86400, &seconds) || seconds == 0) {
-    return Fail("probe", "SECONDS must be from 1 to 86400", ExitUsage);
+    return UsageError("probe", "SECONDS must be from 1 to 86400", args[1]);
   }
   struct sigaction stop {};
   stop.sa_handler = OnStopSignal;
