@@ -99,6 +99,19 @@ bool ReportDrive(const std::string& dosPath) {
   return true;
 }
 
+// The other drives mapped, such as the one a distribution disk is read
+// from: a drive without its directory is only not ready, as an empty floppy
+// drive was.
+void ReportOtherDrives(char userFileDrive) {
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    const HostDrive drive = LookUpDrive(letter);
+    if (letter == userFileDrive || !drive.mapped) continue;
+    ResolvedPath root;
+    const bool ready = ResolveDosPath((std::string(1, letter) + ":\\").c_str(), DosTarget::Directory, &root) == DosOk;
+    Fact(std::string("drive ") + letter, drive.root + " (KV_DRIVE_" + letter + ")" + (ready ? "" : ", not ready now"));
+  }
+}
+
 // The host path of the user control file, "" when it cannot be reached.
 std::string ReportHostPath(const std::string& dosPath) {
   ResolvedPath resolved;
@@ -234,7 +247,10 @@ int CheckInstallation(const char* argument0) {
   const UserFileDirectory found = LocateUserFile(programPath);
   ReportLinkFile(found, programDirectory);
   Fact("user control file", UserFilePath);
-  if (ReportDrive(UserFilePath)) {
+  const bool driveReady = ReportDrive(UserFilePath);
+  const DosPathText userFileText = SplitDosPath(UserFilePath);
+  ReportOtherDrives(userFileText.hasDrive ? DosDriveLetter(userFileText.drive) : CurrentDriveLetter());
+  if (driveReady) {
     const std::string host = ReportHostPath(UserFilePath);
     if (!host.empty()) {
       if (ReportFile(UserFilePath, host)) ReportWriteAccess(UserFilePath, host);

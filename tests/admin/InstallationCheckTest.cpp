@@ -22,12 +22,14 @@ namespace fs = std::filesystem;
 constexpr uid_t Nobody = 65534;
 
 // The program at prog/kvusers of the installation, with drive F: mapped to
-// net/ unless mapDrive is false; run as the login uid (root: as it is).
+// net/ unless mapDrive is false, and A: to an empty disk drive; run as the
+// login uid (root: as it is).
 ProgramRun RunCheck(const ScratchDir& root, bool mapDrive = true, uid_t uid = 0) {
   const std::string drive = root.Path("net");
   return RunProgram({root.Path("prog/kvusers"), "--check"}, [&] {
     for (char letter = 'A'; letter <= 'Z'; ++letter) unsetenv((std::string("KV_DRIVE_") + letter).c_str());
     if (mapDrive) setenv("KV_DRIVE_F", drive.c_str(), 1);
+    setenv("KV_DRIVE_A", (drive + "/no-disk").c_str(), 1);  // a distribution disk's drive, empty
     return uid == 0 || (setgroups(0, nullptr) == 0 && setgid(uid) == 0 && setuid(uid) == 0);
   });
 }
@@ -60,7 +62,7 @@ TEST_F(InstallationCheck, ASoundInstallationWillWork) {
   for (const std::string& line :
        {"link file: " + root.Path("prog/kvlink.dir") + ", first word F:\\KVDATA\n",
         std::string("user control file: F:\\KVDATA\\KVUSERS.DAT\n"), "drive F: " + root.Path("net") + " (KV_DRIVE_F)\n",
-        "host path: " + UserFile() + "\n", std::string("file: valid head, 2 records, 2 seats, 1 in use\n"),
+        "drive A: " + root.Path("net/no-disk") + " (KV_DRIVE_A), not ready now\n", "host path: " + UserFile() + "\n", std::string("file: valid head, 2 records, 2 seats, 1 in use\n"),
         std::string("read access: yes\n"), std::string("write access: yes\n"), std::string(", local\n"),
         std::string("result: kvusers will work\n")})
     EXPECT_TRUE(Has(run.out, line)) << line << "\n" << run.out;
