@@ -31,24 +31,24 @@ std::string DirectoryOf(const std::string& hostPath) {
   return cut == std::string::npos ? "." : cut == 0 ? "/" : hostPath.substr(0, cut);
 }
 
-// How this login gains the access it lacks to a file (what = "rw" or "r")
-// in a directory, as a Unix administrator grants it to a group of users.
-std::vector<std::string> AccessFixes(const std::string& file, const char* what) {
+// How this login gains the read and write access it needs to a file and its
+// directory, as a Unix administrator grants it to a group of users.
+std::vector<std::string> AccessFixes(const std::string& file) {
   const std::string directory = DirectoryOf(file);
   const HostAccess access = HostAccessOf(file);
   if (!access.known) return {"ls -l " + file + " to see why it cannot be looked at"};
-  if (access.isOwner) return {std::string("chmod u+") + what + " " + file};
+  if (access.isOwner) return {"chmod u+rw " + file};
   if (access.groupIsRoot) {
     return {std::string("as root: groupadd -f ") + UsersGroup + " && usermod -aG " + UsersGroup + " " + access.login,
-            std::string("as root: chgrp ") + UsersGroup + " " + directory + " " + file + " && chmod g+rwxs " + directory +
-                " && chmod g+" + what + " " + file,
+            std::string("as root: chgrp ") + UsersGroup + " " + directory + " " + file + " && chmod g+rwxs " +
+                directory + " && chmod g+rw " + file,
             "then log in again as " + access.login + ", so that the group takes effect"};
   }
   std::vector<std::string> fixes;
   if (!access.inGroup) {
     fixes.push_back("as root: usermod -aG " + access.group + " " + access.login + ", then log in again");
   }
-  fixes.push_back("as root or " + access.owner + ": chmod g+" + what + " " + file + " && chmod g+rwxs " + directory);
+  fixes.push_back("as root or " + access.owner + ": chmod g+rw " + file + " && chmod g+rwxs " + directory);
   return fixes;
 }
 
@@ -56,13 +56,16 @@ void ReportLinkFile(const UserFileDirectory& found, const std::string& programDi
   if (!HostFileExists(found.linkFilePath.c_str())) {
     Fact("link file", found.linkFilePath + " absent: the user control file is looked for in " + programDirectory);
   } else if (found.linkFileUnreadable && !HostAccessOf(found.linkFilePath).mayRead) {
-    Problem("link file", found.linkFilePath + " cannot be read by " + HostAccessOf(found.linkFilePath).login +
-                             " (kvusers says \"Cannot read link file\")",
+    Problem("link file",
+            found.linkFilePath + " cannot be read by " + HostAccessOf(found.linkFilePath).login +
+                " (kvusers says \"Cannot read link file\")",
             {"chmod a+r " + found.linkFilePath});
   } else if (!found.directory.empty()) {
     Fact("link file", found.linkFilePath + ", first word " + found.directory);
   } else {
-    Problem("link file", found.linkFilePath + " holds no word before its first blank or line end, so the root of the current drive is used",
+    Problem("link file",
+            found.linkFilePath +
+                " holds no word before its first blank or line end, so the root of the current drive is used",
             {"write the directory of the user control file into it, such as: printf 'F:\\\\KVDATA\\n' > " +
              found.linkFilePath});
   }
@@ -145,7 +148,7 @@ bool ReportFile(const std::string& dosPath, const std::string& host) {
       Fact("read access", "not known now: another open denies reading the file; check again later");
     } else if (openError == DosAccessDenied && DosOpenRefusal() == DosOk) {
       Problem("read access", "no: this login cannot read " + host + " (kvusers says \"Cannot read user file\")",
-              AccessFixes(host, "rw"));
+              AccessFixes(host));
     } else {
       Problem("read access", "no: the file cannot be read (DOS error " + std::to_string(openError) + ")",
               {"see that " + host + " is a regular file on a working mount"});
@@ -162,8 +165,8 @@ bool ReportFile(const std::string& dosPath, const std::string& host) {
       inUse += RecordInUse(image.records[i]);
       deleted += RecordDeleted(image.records[i]);
     }
-    Fact("file", "valid head, " + std::to_string(count) + " records, " + std::to_string(count - deleted) +
-                     " seats, " + std::to_string(inUse) + " in use");
+    Fact("file", "valid head, " + std::to_string(count) + " records, " + std::to_string(count - deleted) + " seats, " +
+                     std::to_string(inUse) + " in use");
   }
   for (const std::string& finding : FileFindings(image)) Fact("finding", finding);
   return true;
@@ -177,14 +180,17 @@ void ReportWriteAccess(const std::string& dosPath, const std::string& host) {
     DosClose(handle);
     Fact("write access", "yes");
   } else if (code == DosAccessDenied && DosOpenRefusal() == DosSharingViolation) {
-    Fact("write access", "not known now: another open holds the file (a workstation, or kvusers elsewhere); "
-                         "check again later");
+    Fact("write access",
+         "not known now: another open holds the file (a workstation, or kvusers elsewhere); "
+         "check again later");
   } else if (code == DosAccessDenied && DosOpenRefusal() == DosSharingBufferExceeded) {
-    Problem("write access", "no: no sharing mode can be kept on this file system (see below); Add, Delete and "
-                            "Unlock say \"Cannot read user file\"", {"set up the file system as below"});
+    Problem("write access",
+            "no: no sharing mode can be kept on this file system (see below); Add, Delete and "
+            "Unlock say \"Cannot read user file\"",
+            {"set up the file system as below"});
   } else if (code == DosAccessDenied) {
     Problem("write access", "no: this login cannot write " + host + " (Add says \"Cannot read user file\")",
-            AccessFixes(host, "rw"));
+            AccessFixes(host));
   } else {
     Problem("write access", "no (DOS error " + std::to_string(code) + "): the medium may be read-only",
             {"mount " + DirectoryOf(host) + " read and write"});
@@ -194,8 +200,9 @@ void ReportWriteAccess(const std::string& dosPath, const std::string& host) {
 void ReportGlusterCaches(const FileSystemReport& report) {
   const std::string& mount = report.mount.mountPoint;
   if (!report.caches.known) {
-    Fact("glusterfs caches", "cannot be told (" + mount + "/.meta cannot be read): run kvstation probe on two "
-                             "workstations at once");
+    Fact("glusterfs caches", "cannot be told (" + mount +
+                                 "/.meta cannot be read): run kvstation probe on two "
+                                 "workstations at once");
     return;
   }
   if (report.caches.caches.empty()) Fact("glusterfs caches", "neither quick-read nor md-cache in the client's graph");
@@ -203,8 +210,10 @@ void ReportGlusterCaches(const FileSystemReport& report) {
     if (cache.coherent) {
       Fact("glusterfs cache", cache.type + ", " + cache.setting + ": coherent");
     } else {
-      Problem("glusterfs cache", cache.type + ", " + cache.setting + ": serves other machines' changes late, so "
-                                 "every open that denies something is refused",
+      Problem("glusterfs cache",
+              cache.type + ", " + cache.setting +
+                  ": serves other machines' changes late, so "
+                  "every open that denies something is refused",
               {});
     }
   }
@@ -224,8 +233,10 @@ void ReportFileSystem(const std::string& hostPath) {
   if (!report.shared) {
     Fact("locks", "kept by this machine: only programs on this machine share the file");
   } else if (report.locksStayLocal) {
-    Problem("locks", "the mount keeps them on this machine (" + mount.superOptions + "), so every open that denies "
-                     "something is refused",
+    Problem("locks",
+            "the mount keeps them on this machine (" + mount.superOptions +
+                "), so every open that denies "
+                "something is refused",
             {"mount with locking: NFS without nolock or local_lock=posix/all, SMB without nobrl; sshfs cannot"});
   } else if (report.glusterfs || mount.type.starts_with("nfs") || mount.type == "cifs" || mount.type == "smb3" ||
              mount.type == "ceph") {

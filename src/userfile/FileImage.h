@@ -11,7 +11,7 @@
 
 struct FileImage {
   UserFileHeader header;
-  uint16_t headBytes;  // fewer than 4 when the file is shorter than a head
+  uint16_t headBytes;               // fewer than 4 when the file is shorter than a head
   std::vector<UserRecord> records;  // every whole record to the end, also beyond the count
   uint32_t partialBytes;            // after the last whole record
 };

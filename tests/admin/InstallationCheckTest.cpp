@@ -62,9 +62,9 @@ TEST_F(InstallationCheck, ASoundInstallationWillWork) {
   for (const std::string& line :
        {"link file: " + root.Path("prog/kvlink.dir") + ", first word F:\\KVDATA\n",
         std::string("user control file: F:\\KVDATA\\KVUSERS.DAT\n"), "drive F: " + root.Path("net") + " (KV_DRIVE_F)\n",
-        "drive A: " + root.Path("net/no-disk") + " (KV_DRIVE_A), not ready now\n", "host path: " + UserFile() + "\n", std::string("file: valid head, 2 records, 2 seats, 1 in use\n"),
-        std::string("read access: yes\n"), std::string("write access: yes\n"), std::string(", local\n"),
-        std::string("result: kvusers will work\n")})
+        "drive A: " + root.Path("net/no-disk") + " (KV_DRIVE_A), not ready now\n", "host path: " + UserFile() + "\n",
+        std::string("file: valid head, 2 records, 2 seats, 1 in use\n"), std::string("read access: yes\n"),
+        std::string("write access: yes\n"), std::string(", local\n"), std::string("result: kvusers will work\n")})
     EXPECT_TRUE(Has(run.out, line)) << line << "\n" << run.out;
   EXPECT_FALSE(Has(run.out, "problem")) << run.out;
 }
@@ -79,27 +79,41 @@ TEST_F(InstallationCheck, NamesEachSetUpMistakeWithItsFix) {
     std::vector<std::string> shown;
   };
   const Case cases[] = {
-      {"drive not mapped", [](InstallationCheck& t) { t.MakeUserFile(); }, false, 0,
+      {"drive not mapped",
+       [](InstallationCheck& t) { t.MakeUserFile(); },
+       false,
+       0,
        {"problem: drive F: KV_DRIVE_F is not set", "fix: export KV_DRIVE_F="}},
-      {"no user file", [](InstallationCheck&) {}, true, 0,
+      {"no user file",
+       [](InstallationCheck&) {},
+       true,
+       0,
        {"does not exist (kvusers says \"User file does not exist\")", "fix: else create the file: kvstation init "}},
       {"invalid head",
-       [](InstallationCheck& t) { t.root.Make("net/KVDATA/KVUSERS.DAT", std::string("\x01\x0B\x00\x00", 4)); }, true,
-       0, {"problem: file: ", "has an invalid head", "finding: invalid head: marker 01 0B"}},
-      {"empty link file", [](InstallationCheck& t) { t.root.Make("prog/kvlink.dir", "\r\n"); }, true, 0,
+       [](InstallationCheck& t) { t.root.Make("net/KVDATA/KVUSERS.DAT", std::string("\x01\x0B\x00\x00", 4)); },
+       true,
+       0,
+       {"problem: file: ", "has an invalid head", "finding: invalid head: marker 01 0B"}},
+      {"empty link file",
+       [](InstallationCheck& t) { t.root.Make("prog/kvlink.dir", "\r\n"); },
+       true,
+       0,
        {"problem: link file: ", "fix: write the directory of the user control file into it"}},
       // Installed as root, run by another login: the file is 0644 root:root.
-      {"file not writable by the login", [](InstallationCheck& t) { t.MakeUserFile(); }, true, Nobody,
+      {"file not writable by the login",
+       [](InstallationCheck& t) { t.MakeUserFile(); },
+       true,
+       Nobody,
        {"read access: yes", "problem: write access: no: this login cannot write",
-        "fix: as root: groupadd -f kvusers && usermod -aG kvusers nobody",
-        "chmod g+rwxs"}},
+        "fix: as root: groupadd -f kvusers && usermod -aG kvusers nobody", "chmod g+rwxs"}},
       {"file not readable by the login",
        [](InstallationCheck& t) {
          t.MakeUserFile();
          fs::permissions(t.UserFile(), fs::perms(0600));
        },
-       true, Nobody, {"problem: read access: no: this login cannot read", "(kvusers says \"Cannot read user file\")",
-                      "chmod g+rw"}},
+       true,
+       Nobody,
+       {"problem: read access: no: this login cannot read", "(kvusers says \"Cannot read user file\")", "chmod g+rw"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -117,7 +131,8 @@ TEST_F(InstallationCheck, NamesEachSetUpMistakeWithItsFix) {
 // --check writes nothing: the file is as it was, byte for byte and in time.
 TEST_F(InstallationCheck, WritesNothing) {
   MakeUserFile();
-  struct stat before {}, after {};
+  struct stat before {
+  }, after{};
   ASSERT_EQ(stat(UserFile().c_str(), &before), 0);
   EXPECT_EQ(RunCheck(root).status, 0);
   ASSERT_EQ(stat(UserFile().c_str(), &after), 0);

@@ -53,7 +53,9 @@ TEST_F(Coherence, TheVolumeAsDocumentedProbesCoherentAndChecksSound) {
 
   // Probes of 10 s on both machines at once.
   ProgramRun runs[2];
-  std::thread other([&] { runs[1] = RunProgram({station::StationProgram(), "probe", In(2, "KVPROBE.DAT"), "10", "--json"}); });
+  std::thread other([&] {
+    runs[1] = RunProgram({station::StationProgram(), "probe", In(2, "KVPROBE.DAT"), "10", "--json"});
+  });
   runs[0] = RunProgram({station::StationProgram(), "probe", In(1, "KVPROBE.DAT"), "10", "--json"});
   other.join();
   for (const ProgramRun& run : runs) {
@@ -100,9 +102,9 @@ TEST_F(Coherence, ClientCachesAtTheirDefaultsRefuseDenyingOpens) {
   ASSERT_TRUE(switched) << "the client never took the defaults";
 
   EXPECT_EQ(runs[0].status, 1) << runs[0].out;
-  for (const char* part : {"the GlusterFS client's caches serve other machines' changes late",
-                           "performance/quick-read cache-timeout 1", "performance.quick-read off",
-                           "performance.stat-prefetch off"})
+  for (const char* part :
+       {"the GlusterFS client's caches serve other machines' changes late", "performance/quick-read cache-timeout 1",
+        "performance.quick-read off", "performance.stat-prefetch off"})
     EXPECT_TRUE(Has(runs[0].out, part)) << part << "\n" << runs[0].out;
   EXPECT_EQ(runs[1].status, 0) << "a deny-none open still reads: " << runs[1].out;
   EXPECT_EQ(runs[2].status, 3) << runs[2].out;
@@ -111,8 +113,7 @@ TEST_F(Coherence, ClientCachesAtTheirDefaultsRefuseDenyingOpens) {
   EXPECT_EQ(runs[3].status, 1) << runs[3].out;
   for (const char* part : {"problem: write access: no: no sharing mode can be kept",
                            "problem: glusterfs cache: performance/md-cache, md-cache-timeout 1",
-                           "fix: gluster volume set ", "performance.stat-prefetch off",
-                           "fix: umount "})
+                           "fix: gluster volume set ", "performance.stat-prefetch off", "fix: umount "})
     EXPECT_TRUE(Has(runs[3].out, part)) << part << "\n" << runs[3].out;
 }
 

@@ -27,11 +27,15 @@ TEST(GlusterCaches, OnlyAbsentOrZeroTimeoutCachesCountAsCoherent) {
       {"performance/quick-read", {{"cache-timeout", "5"}}, false, "cache-timeout 5"},
       // Invalidation keeps it fresh only with the servers' upcalls, which a
       // client cannot see: measured stale without them.
-      {"performance/quick-read", {{"quick-read-cache-invalidation", "on"}}, false,
+      {"performance/quick-read",
+       {{"quick-read-cache-invalidation", "on"}},
+       false,
        "cache-timeout 1, quick-read-cache-invalidation on"},
       {"performance/md-cache", {}, false, "md-cache-timeout 1"},
       {"performance/md-cache", {{"md-cache-timeout", "0"}, {"cache-invalidation", "off"}}, true, "md-cache-timeout 0"},
-      {"performance/md-cache", {{"cache-invalidation", "true"}, {"md-cache-timeout", "600"}}, false,
+      {"performance/md-cache",
+       {{"cache-invalidation", "true"}, {"md-cache-timeout", "600"}},
+       false,
        "md-cache-timeout 600, cache-invalidation on"},
   };
   for (const Case& c : cases) {

@@ -113,24 +113,26 @@ std::string ProbesFindOnFaultyDisk(const std::string& dir, faulty_disk::Faults f
                                    const std::string& found) {
   const std::string mountPoint = dir + "/disk";
   std::filesystem::create_directories(mountPoint);
-  const child_process::ChildOutcome outcome = child_process::RunInChild([&] {
-    faulty_disk::FaultyDisk disk;
-    std::string why = host_faults::EnterPrivateMountNamespace();
-    if (why.empty()) why = disk.Mount(mountPoint, "KVPROBE.DAT", {}, faults);
-    if (!why.empty()) return why;
-    const std::string file = mountPoint + "/KVPROBE.DAT";
-    const std::vector<ProbeRun> runs = ProbesAtOnce({file, file}, 3, dir, [&](const std::vector<pid_t>& pids) {
-      if (oneStale) disk.ServeStaleTo(pids[1]);
-    });
-    bool caught = false;
-    for (const ProbeRun& run : runs) {
-      EXPECT_TRUE(run.status == 0 || run.status == 1) << "the file was usable: " << run.out;
-      EXPECT_EQ(run.status == 1, run.out.find("\"coherent\":false") != std::string::npos) << run.out;
-      caught = caught || (run.status == 1 && run.Number(found) > 0);
-    }
-    EXPECT_TRUE(caught) << found << " not found by either probe:\n" << runs[0].out << runs[1].out;
-    return std::string();
-  }, 30);
+  const child_process::ChildOutcome outcome = child_process::RunInChild(
+      [&] {
+        faulty_disk::FaultyDisk disk;
+        std::string why = host_faults::EnterPrivateMountNamespace();
+        if (why.empty()) why = disk.Mount(mountPoint, "KVPROBE.DAT", {}, faults);
+        if (!why.empty()) return why;
+        const std::string file = mountPoint + "/KVPROBE.DAT";
+        const std::vector<ProbeRun> runs = ProbesAtOnce({file, file}, 3, dir, [&](const std::vector<pid_t>& pids) {
+          if (oneStale) disk.ServeStaleTo(pids[1]);
+        });
+        bool caught = false;
+        for (const ProbeRun& run : runs) {
+          EXPECT_TRUE(run.status == 0 || run.status == 1) << "the file was usable: " << run.out;
+          EXPECT_EQ(run.status == 1, run.out.find("\"coherent\":false") != std::string::npos) << run.out;
+          caught = caught || (run.status == 1 && run.Number(found) > 0);
+        }
+        EXPECT_TRUE(caught) << found << " not found by either probe:\n" << runs[0].out << runs[1].out;
+        return std::string();
+      },
+      30);
   EXPECT_TRUE(outcome.passed || !outcome.skipReason.empty()) << outcome.trouble;
   return outcome.skipReason;
 }

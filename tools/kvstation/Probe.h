@@ -9,12 +9,12 @@ constexpr char ProbeMagic[8] = {'K', 'V', 'P', 'R', 'O', 'B', 'E', '1'};
 constexpr int ProbeSlots = 32;
 
 struct ProbeSlot {
-  uint64_t token;     // the probe's own random number; 0 for a free slot
-  uint32_t count;     // its deny-write opens that wrote, as its last close left it
+  uint64_t token;  // the probe's own random number; 0 for a free slot
+  uint32_t count;  // its deny-write opens that wrote, as its last close left it
   uint32_t pid;
-  uint32_t stamp;     // when it last wrote, Unix seconds: a slot left by a probe
-                      // that was killed may be taken once it is old
-  char host[12];      // the machine's name, cut, not NUL-terminated when full
+  uint32_t stamp;  // when it last wrote, Unix seconds: a slot left by a probe
+                   // that was killed may be taken once it is old
+  char host[12];   // the machine's name, cut, not NUL-terminated when full
 };
 static_assert(sizeof(ProbeSlot) == 32);
 

@@ -41,11 +41,11 @@ struct Other {
 };
 
 struct Findings {
-  long increments = 0;   // deny-write opens that wrote
-  long refused = 0;      // deny-write opens refused by another's hold
-  long reads = 0;        // deny-none opens that read
-  long staleReads = 0;   // reads that showed a counter below what its probe's close left
-  long lostLocks = 0;    // holds during which the file changed
+  long increments = 0;  // deny-write opens that wrote
+  long refused = 0;     // deny-write opens refused by another's hold
+  long reads = 0;       // deny-none opens that read
+  long staleReads = 0;  // reads that showed a counter below what its probe's close left
+  long lostLocks = 0;   // holds during which the file changed
   std::map<uint64_t, Other> others;
 };
 
@@ -230,8 +230,9 @@ void PrintText(const std::string& file, uint32_t seconds, const Probe& probe) {
   std::printf("stale reads: %ld\n", found.staleReads);
   std::printf("lost locks: %ld\n", found.lostLocks);
   if (!Coherent(found)) {
-    std::puts("result: NOT coherent: an open read what an earlier close had already replaced, or the file changed while"
-              " held denying write; do not share the user control file on this file system as it is set up");
+    std::puts(
+        "result: NOT coherent: an open read what an earlier close had already replaced, or the file changed while"
+        " held denying write; do not share the user control file on this file system as it is set up");
   } else if (found.others.empty()) {
     std::puts("result: nothing lost, but no other probe was seen: run probe on another machine at the same time");
   } else {

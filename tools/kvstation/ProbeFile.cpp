@@ -39,7 +39,8 @@ bool ReadProbe(int16_t handle, const std::string& hostPath, ProbeImage* image, b
 
 bool WriteProbeAndClose(int16_t handle, const ProbeImage& image) {
   int32_t position = 0;
-  const bool written = DosSeek(handle, 0, SeekStart, &position) == DosOk && WriteExactly(handle, &image, sizeof image) == 0;
+  const bool written =
+      DosSeek(handle, 0, SeekStart, &position) == DosOk && WriteExactly(handle, &image, sizeof image) == 0;
   return CloseAfterWrite(handle, written) == 0;
 }
 

@@ -18,7 +18,7 @@ struct GlusterCache {
 };
 
 struct GlusterCaches {
-  bool known = false;  // the graph could be read
+  bool known = false;                // the graph could be read
   std::vector<GlusterCache> caches;  // the caching translators in force
   bool Coherent() const;             // none of them serves stale data
 };
