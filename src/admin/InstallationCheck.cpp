@@ -139,13 +139,34 @@ std::string ReportHostPath(const std::string& dosPath) {
   return "";
 }
 
+// Whether the file system lines below name why no sharing mode can be kept.
+bool CauseShownBelow(const FileSystemReport& fileSystem) {
+  return fileSystem.locksStayLocal ||
+         (fileSystem.glusterfs && fileSystem.caches.known && !fileSystem.caches.Coherent());
+}
+
+// An open refused because the file system cannot keep sharing modes.
+void ReportSharingUnavailable(const char* name, const FileSystemReport& fileSystem) {
+  const std::string what =
+      "no: no sharing mode can be kept on this file system, so kvusers says \"Cannot read user file\"";
+  if (CauseShownBelow(fileSystem)) {
+    Fact(name, what + " (the problem below)");
+  } else {
+    Problem(name, what + ": its lock calls fail",
+            {"put the user control file on a file system that passes locks on to its server; see FILE SYSTEMS in "
+             "kvusers(1)"});
+  }
+}
+
 // False when the file cannot be read at all.
-bool ReportFile(const std::string& dosPath, const std::string& host) {
+bool ReportFile(const std::string& dosPath, const std::string& host, const FileSystemReport& fileSystem) {
   FileImage image;
   uint16_t openError = DosOk;
   if (ReadFileImage(dosPath.c_str(), &image, &openError) != 0) {
     if (openError == DosAccessDenied && DosOpenRefusal() == DosSharingViolation) {
       Fact("read access", "not known now: another open denies reading the file; check again later");
+    } else if (openError == DosAccessDenied && DosOpenRefusal() == DosSharingBufferExceeded) {
+      ReportSharingUnavailable("read access", fileSystem);
     } else if (openError == DosAccessDenied && DosOpenRefusal() == DosOk) {
       Problem("read access", "no: this login cannot read " + host + " (kvusers says \"Cannot read user file\")",
               AccessFixes(host));
@@ -172,7 +193,7 @@ bool ReportFile(const std::string& dosPath, const std::string& host) {
   return true;
 }
 
-void ReportWriteAccess(const std::string& dosPath, const std::string& host) {
+void ReportWriteAccess(const std::string& dosPath, const std::string& host, const FileSystemReport& fileSystem) {
   int16_t handle = -1;
   // Add's open: read and write, denying write; nothing is written.
   const uint16_t code = DosOpen(dosPath.c_str(), OpenReadWrite | ShareDenyWrite, &handle);
@@ -184,10 +205,7 @@ void ReportWriteAccess(const std::string& dosPath, const std::string& host) {
          "not known now: another open holds the file (a workstation, or kvusers elsewhere); "
          "check again later");
   } else if (code == DosAccessDenied && DosOpenRefusal() == DosSharingBufferExceeded) {
-    Problem("write access",
-            "no: no sharing mode can be kept on this file system (see below); Add, Delete and "
-            "Unlock say \"Cannot read user file\"",
-            {"set up the file system as below"});
+    ReportSharingUnavailable("write access", fileSystem);
   } else if (code == DosAccessDenied) {
     Problem("write access", "no: this login cannot write " + host + " (Add says \"Cannot read user file\")",
             AccessFixes(host));
@@ -221,8 +239,7 @@ void ReportGlusterCaches(const FileSystemReport& report) {
   for (const std::string& fix : fixes) std::printf("  fix: %s\n", fix.c_str());
 }
 
-void ReportFileSystem(const std::string& hostPath) {
-  const FileSystemReport report = DescribeFileSystem(hostPath);
+void ReportFileSystem(const FileSystemReport& report) {
   if (!report.known) {
     Fact("file system", "cannot be told");
     return;
@@ -234,9 +251,8 @@ void ReportFileSystem(const std::string& hostPath) {
     Fact("locks", "kept by this machine: only programs on this machine share the file");
   } else if (report.locksStayLocal) {
     Problem("locks",
-            "the mount keeps them on this machine (" + mount.superOptions +
-                "), so every open that denies "
-                "something is refused",
+            "the mount keeps them on this machine (" + mount.type + " " + mount.mountOptions + " " +
+                mount.superOptions + "), so every open that denies something is refused",
             {"mount with locking: NFS without nolock or local_lock=posix/all, SMB without nobrl; sshfs cannot"});
   } else if (report.glusterfs || mount.type.starts_with("nfs") || mount.type == "cifs" || mount.type == "smb3" ||
              mount.type == "ceph") {
@@ -264,8 +280,9 @@ int CheckInstallation(const char* argument0) {
   if (driveReady) {
     const std::string host = ReportHostPath(UserFilePath);
     if (!host.empty()) {
-      if (ReportFile(UserFilePath, host)) ReportWriteAccess(UserFilePath, host);
-      ReportFileSystem(host);
+      const FileSystemReport fileSystem = DescribeFileSystem(host);
+      if (ReportFile(UserFilePath, host, fileSystem)) ReportWriteAccess(UserFilePath, host, fileSystem);
+      ReportFileSystem(fileSystem);
     }
   }
   if (problems == 0) {

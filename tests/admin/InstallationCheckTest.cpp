@@ -6,11 +6,16 @@
 
 #include <grp.h>
 
+#include <cerrno>
+
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "support/ChildProcess.h"
+#include "support/FaultyDisk.h"
+#include "support/HostFaults.h"
 #include "support/ProgramRun.h"
 #include "support/ScratchDir.h"
 #include "support/StationProcess.h"
@@ -126,6 +131,29 @@ TEST_F(InstallationCheck, NamesEachSetUpMistakeWithItsFix) {
     for (const std::string& part : c.shown) EXPECT_TRUE(Has(run.out, part)) << part << "\n" << run.out;
     EXPECT_TRUE(Has(run.out, "result: kvusers will not work: ")) << run.out;
   }
+}
+
+// A file system whose lock calls fail: no sharing mode can be kept, and
+// nothing on the client says why but that.
+TEST_F(InstallationCheck, LocksThatFailAreAProblem) {
+  const std::string disk = root.Path("disk");
+  fs::create_directories(disk);
+  root.Make("prog/kvlink.dir", disk + "\n");
+  const child_process::ChildOutcome outcome = child_process::RunInChild([&] {
+    faulty_disk::FaultyDisk faulty;
+    std::string why = host_faults::EnterPrivateMountNamespace();
+    if (why.empty()) why = faulty.Mount(disk, "KVUSERS.DAT", {0x01, 0x0A, 0, 0}, {ENOLCK, 0, 0});
+    if (!why.empty()) return why;
+    const ProgramRun run = RunCheck(root);
+    EXPECT_EQ(run.status, 1) << run.out;
+    for (const char* part : {"problem: read access: no: no sharing mode can be kept",
+                             ": its lock calls fail\n", "  fix: put the user control file on a file system that",
+                             "file system: fuse at " , "result: kvusers will not work: 1 problem\n"})
+      EXPECT_TRUE(Has(run.out, part)) << part << "\n" << run.out;
+    return std::string();
+  }, 30);
+  if (!outcome.skipReason.empty()) GTEST_SKIP() << outcome.skipReason;
+  EXPECT_TRUE(outcome.passed) << outcome.trouble;
 }
 
 // --check writes nothing: the file is as it was, byte for byte and in time.

@@ -111,7 +111,7 @@ TEST_F(Coherence, ClientCachesAtTheirDefaultsRefuseDenyingOpens) {
   EXPECT_TRUE(Has(runs[2].out, "performance.quick-read off")) << runs[2].out;
   // machine 2's client too: one volume, one set of options.
   EXPECT_EQ(runs[3].status, 1) << runs[3].out;
-  for (const char* part : {"problem: write access: no: no sharing mode can be kept",
+  for (const char* part : {"\nwrite access: no: no sharing mode can be kept on this file system",
                            "problem: glusterfs cache: performance/md-cache, md-cache-timeout 1",
                            "fix: gluster volume set ", "performance.stat-prefetch off", "fix: umount "})
     EXPECT_TRUE(Has(runs[3].out, part)) << part << "\n" << runs[3].out;

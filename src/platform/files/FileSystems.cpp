@@ -182,9 +182,10 @@ FileSystemReport DescribeFileSystem(const std::string& hostPath) {
   FileSystemReport report;
   struct statfs status;
   struct stat file;
-  if (statfs(hostPath.c_str(), &status) != 0 || stat(hostPath.c_str(), &file) != 0) return report;
+  if (stat(hostPath.c_str(), &file) != 0) return report;
   report.known = true;
-  report.shared = SharedFileSystemType(long(status.f_type));
+  // As for the facts of an open: one that cannot be told is taken as shared.
+  report.shared = statfs(hostPath.c_str(), &status) != 0 || SharedFileSystemType(long(status.f_type));
   ReadMounts(file.st_dev, &report);
   return report;
 }

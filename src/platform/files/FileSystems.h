@@ -46,7 +46,7 @@ bool FindMount(std::string_view mountInfo, dev_t device, MountEntry* entry);
 
 // The file system of a host path as an administrator is told of it.
 struct FileSystemReport {
-  bool known = false;       // the path's file system answered statfs
+  bool known = false;       // the path could be looked at
   bool shared = false;
   bool mountFound = false;  // the mount table lists it
   MountEntry mount;
