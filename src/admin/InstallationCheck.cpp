@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "admin/StartupPaths.h"
@@ -239,6 +240,32 @@ void ReportGlusterCaches(const FileSystemReport& report) {
   for (const std::string& fix : fixes) std::printf("  fix: %s\n", fix.c_str());
 }
 
+// What a shared file system of a mount type does with the sharing locks, as
+// far as its type tells.
+std::string LocksOf(const std::string& type) {
+  struct Known {
+    std::string_view type;
+    bool prefix;
+    const char* locks;
+  };
+  static constexpr Known Types[] = {
+      {"nfs", true, "passed on to the server"},
+      {"cifs", false, "passed on to the server"},
+      {"smb3", false, "passed on to the server"},
+      {"ceph", false, "passed on to the metadata servers"},
+      {"fuse.glusterfs", false, "passed on to the bricks"},
+      {"fuse.ceph-fuse", false,
+       "passed on to the metadata servers, unless the client forces lazy I/O, which no mount option shows: run "
+       "kvstation probe on two workstations at once"},
+      {"fuse.mfs", false,
+       "passed on to the master, unless mounted with mfsnoposixlocks, which the mount table does not show: run "
+       "kvstation probe on two workstations at once"},
+  };
+  for (const Known& known : Types)
+    if (known.prefix ? type.starts_with(known.type) : type == known.type) return known.locks;
+  return "cannot be told for " + type + ": run kvstation probe on two workstations at once";
+}
+
 void ReportFileSystem(const FileSystemReport& report) {
   if (!report.known) {
     Fact("file system", "cannot be told");
@@ -254,11 +281,8 @@ void ReportFileSystem(const FileSystemReport& report) {
             "the mount keeps them on this machine (" + mount.type + " " + mount.mountOptions + " " +
                 mount.superOptions + "), so every open that denies something is refused",
             {"mount with locking: NFS without nolock or local_lock=posix/all, SMB without nobrl; sshfs cannot"});
-  } else if (report.glusterfs || mount.type.starts_with("nfs") || mount.type == "cifs" || mount.type == "smb3" ||
-             mount.type == "ceph") {
-    Fact("locks", "passed on to the server");
   } else {
-    Fact("locks", "cannot be told for " + mount.type + ": run kvstation probe on two workstations at once");
+    Fact("locks", LocksOf(mount.type));
   }
   if (report.glusterfs) ReportGlusterCaches(report);
 }

@@ -48,7 +48,7 @@ TEST_F(Coherence, TheVolumeAsDocumentedProbesCoherentAndChecksSound) {
   const ProgramRun check = CheckFromMachineTwo(prog);
   EXPECT_EQ(check.status, 0) << check.out;
   EXPECT_TRUE(Has(check.out, "file system: fuse.glusterfs at " + gluster::MountPoint(2))) << check.out;
-  EXPECT_TRUE(Has(check.out, "locks: passed on to the server\n")) << check.out;
+  EXPECT_TRUE(Has(check.out, "locks: passed on to the bricks\n")) << check.out;
   EXPECT_TRUE(Has(check.out, "glusterfs caches: neither quick-read nor md-cache in the client's graph\n")) << check.out;
 
   // Probes of 10 s on both machines at once.
