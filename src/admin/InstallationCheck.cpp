@@ -1,10 +1,10 @@
 #include "admin/InstallationCheck.h"
 
-#include <cstdio>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "admin/CheckReport.h"
+#include "admin/FileSystemCheck.h"
 #include "admin/StartupPaths.h"
 #include "platform/core/ProgramPath.h"
 #include "platform/files/DosPaths.h"
@@ -16,16 +16,6 @@ namespace {
 
 // The group the installation guide makes for the workstations' users.
 constexpr const char* UsersGroup = "kvusers";
-
-int problems = 0;
-
-void Fact(const std::string& name, const std::string& value) { std::printf("%s: %s\n", name.c_str(), value.c_str()); }
-
-void Problem(const std::string& name, const std::string& value, const std::vector<std::string>& fixes) {
-  ++problems;
-  std::printf("problem: %s: %s\n", name.c_str(), value.c_str());
-  for (const std::string& fix : fixes) std::printf("  fix: %s\n", fix.c_str());
-}
 
 std::string DirectoryOf(const std::string& hostPath) {
   const size_t cut = hostPath.find_last_of('/');
@@ -216,81 +206,10 @@ void ReportWriteAccess(const std::string& dosPath, const std::string& host, cons
   }
 }
 
-void ReportGlusterCaches(const FileSystemReport& report) {
-  const std::string& mount = report.mount.mountPoint;
-  if (!report.caches.known) {
-    Fact("glusterfs caches", "cannot be told (" + mount +
-                                 "/.meta cannot be read): run kvstation probe on two "
-                                 "workstations at once");
-    return;
-  }
-  if (report.caches.caches.empty()) Fact("glusterfs caches", "neither quick-read nor md-cache in the client's graph");
-  for (const GlusterCache& cache : report.caches.caches) {
-    if (cache.coherent) {
-      Fact("glusterfs cache", cache.type + ", " + cache.setting + ": coherent");
-    } else {
-      Problem("glusterfs cache",
-              cache.type + ", " + cache.setting +
-                  ": serves other machines' changes late, so "
-                  "every open that denies something is refused",
-              {});
-    }
-  }
-  const std::vector<std::string> fixes = GlusterFixCommands(report.caches, report.mount.source, mount);
-  for (const std::string& fix : fixes) std::printf("  fix: %s\n", fix.c_str());
-}
-
-// What a shared file system of a mount type does with the sharing locks, as
-// far as its type tells.
-std::string LocksOf(const std::string& type) {
-  struct Known {
-    std::string_view type;
-    bool prefix;
-    const char* locks;
-  };
-  static constexpr Known Types[] = {
-      {"nfs", true, "passed on to the server"},
-      {"cifs", false, "passed on to the server"},
-      {"smb3", false, "passed on to the server"},
-      {"ceph", false, "passed on to the metadata servers"},
-      {"fuse.glusterfs", false, "passed on to the bricks"},
-      {"fuse.ceph-fuse", false,
-       "passed on to the metadata servers, unless the client forces lazy I/O, which no mount option shows: run "
-       "kvstation probe on two workstations at once"},
-      {"fuse.mfs", false,
-       "passed on to the master, unless mounted with mfsnoposixlocks, which the mount table does not show: run "
-       "kvstation probe on two workstations at once"},
-  };
-  for (const Known& known : Types)
-    if (known.prefix ? type.starts_with(known.type) : type == known.type) return known.locks;
-  return "cannot be told for " + type + ": run kvstation probe on two workstations at once";
-}
-
-void ReportFileSystem(const FileSystemReport& report) {
-  if (!report.known) {
-    Fact("file system", "cannot be told");
-    return;
-  }
-  const MountEntry& mount = report.mount;
-  std::string what = report.mountFound ? mount.type + " at " + mount.mountPoint + " (" + mount.source + ")" : "?";
-  Fact("file system", what + (report.shared ? ", shared: other machines may open the file" : ", local"));
-  if (!report.shared) {
-    Fact("locks", "kept by this machine: only programs on this machine share the file");
-  } else if (report.locksStayLocal) {
-    Problem("locks",
-            "the mount keeps them on this machine (" + mount.type + " " + mount.mountOptions + " " +
-                mount.superOptions + "), so every open that denies something is refused",
-            {"mount with locking: NFS without nolock or local_lock=posix/all, SMB without nobrl; sshfs cannot"});
-  } else {
-    Fact("locks", LocksOf(mount.type));
-  }
-  if (report.glusterfs) ReportGlusterCaches(report);
-}
-
 }  // namespace
 
 int CheckInstallation(const char* argument0) {
-  problems = 0;
+  CheckProblems = 0;
   const std::string programPath = ProgramPath(argument0);
   const std::string programDirectory = ProgramDirectory(programPath);
   Fact("program", programPath);
@@ -309,10 +228,11 @@ int CheckInstallation(const char* argument0) {
       ReportFileSystem(fileSystem);
     }
   }
-  if (problems == 0) {
+  if (CheckProblems == 0) {
     Fact("result", "kvusers will work");
     return 0;
   }
-  Fact("result", "kvusers will not work: " + std::to_string(problems) + (problems == 1 ? " problem" : " problems"));
+  Fact("result",
+       "kvusers will not work: " + std::to_string(CheckProblems) + (CheckProblems == 1 ? " problem" : " problems"));
   return 1;
 }
