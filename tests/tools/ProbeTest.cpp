@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -104,6 +106,24 @@ TEST_F(StationTest, ProbeRefusesWhatIsNoScratchFile) {
     EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
   }
   EXPECT_EQ(Bytes(), before) << "the user control file is left as it was";
+}
+
+// What the file says of other probes is shown, never sent to the terminal
+// as it is: a name with control bytes comes out escaped.
+TEST_F(StationTest, ProbeShowsOtherProbesNamesEscaped) {
+  std::vector<uint8_t> bytes(16 + 32 * 32, 0);
+  std::memcpy(bytes.data(), "KVPROBE1", 8);
+  uint8_t* slot = bytes.data() + 16;
+  slot[0] = 7;  // a token: a probe running elsewhere
+  const uint32_t now = static_cast<uint32_t>(std::time(nullptr));
+  std::memcpy(slot + 16, &now, sizeof now);
+  std::memcpy(slot + 20, "ws\x1b[2J", 7);
+  const std::string file = dir + "/KVPROBE.DAT";
+  WriteBytes(file, bytes);
+  const StationRun run = RunStation({"probe", file, "1"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("  ws\\x1B[2J, process 0: 0 opens denying write\n"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
 }
 
 // Two probes on the tests' FUSE disk, in a child with a mount of its own:

@@ -3,6 +3,7 @@
 // Every open must read each counter as its probe's last close left it.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <string>
 
 constexpr char ProbeMagic[8] = {'K', 'V', 'P', 'R', 'O', 'B', 'E', '1'};
@@ -25,7 +26,7 @@ struct ProbeImage {
 };
 static_assert(sizeof(ProbeImage) == 16 + 32 * ProbeSlots);
 
-// A slot's machine name as text.
+// A slot's machine name as text: printable ASCII, other bytes as \xNN.
 std::string SlotHost(const ProbeSlot& slot);
 
 enum class ProbeOpen { Done, Refused, Failed };
@@ -43,3 +44,23 @@ bool WriteProbeAndClose(int16_t handle, const ProbeImage& image);
 // False (with why) when it cannot be made; one made meanwhile by another
 // probe is no failure.
 bool CreateProbe(const std::string& hostPath, std::string* why);
+
+// What one probe did and found.
+struct OtherProbe {
+  std::string host;
+  uint32_t pid = 0;
+  uint32_t count = 0;  // the highest count read
+};
+
+struct ProbeFindings {
+  long increments = 0;                    // deny-write opens that wrote
+  long refused = 0;                       // deny-write opens refused by another's hold
+  long reads = 0;                         // deny-none opens that read
+  long staleReads = 0;                    // reads that showed a counter below what its probe's close left
+  long lostLocks = 0;                     // holds during which the file changed
+  std::map<uint64_t, OtherProbe> others;  // by token
+};
+
+bool ProbeCoherent(const ProbeFindings& found);
+void PrintProbeText(const std::string& file, uint32_t seconds, const std::string& host, const ProbeFindings& found);
+void PrintProbeJson(const std::string& file, uint32_t seconds, const std::string& host, const ProbeFindings& found);

@@ -13,11 +13,9 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <map>
 #include <random>
 #include <thread>
 
-#include "Json.h"
 #include "Probe.h"
 #include "Station.h"
 
@@ -34,21 +32,6 @@ constexpr auto LeaveGrace = std::chrono::seconds(5);
 volatile std::sig_atomic_t StopProbing = 0;
 void OnStopSignal(int) { StopProbing = 1; }
 
-struct Other {
-  std::string host;
-  uint32_t pid = 0;
-  uint32_t count = 0;  // the highest count read
-};
-
-struct Findings {
-  long increments = 0;  // deny-write opens that wrote
-  long refused = 0;     // deny-write opens refused by another's hold
-  long reads = 0;       // deny-none opens that read
-  long staleReads = 0;  // reads that showed a counter below what its probe's close left
-  long lostLocks = 0;   // holds during which the file changed
-  std::map<uint64_t, Other> others;
-};
-
 class Probe {
  public:
   Probe(const std::string& hostPath, Clock::time_point deadline)
@@ -56,7 +39,8 @@ class Probe {
     token_ = std::uniform_int_distribution<uint64_t>(1, UINT64_MAX)(random_);
     char name[64] = {};
     gethostname(name, sizeof name - 1);
-    host_ = name;
+    hostName_ = name;
+    host_ = ShownText(name);
   }
 
   // "" when the probe ran; else why the file could not be used.
@@ -74,7 +58,7 @@ class Probe {
     return why;
   }
 
-  const Findings& Found() const { return found_; }
+  const ProbeFindings& Found() const { return found_; }
   const std::string& Host() const { return host_; }
 
  private:
@@ -142,7 +126,7 @@ class Probe {
       return false;
     }
     *taken = ProbeSlot{token_, 0, static_cast<uint32_t>(getpid()), now, {}};
-    std::memcpy(taken->host, host_.data(), std::min(host_.size(), sizeof taken->host));
+    std::memcpy(taken->host, hostName_.data(), std::min(hostName_.size(), sizeof taken->host));
     joined_ = true;
     return true;
   }
@@ -199,7 +183,7 @@ class Probe {
         stale = stale || slot.count != count_;
         continue;
       }
-      Other& other = found_.others[slot.token];
+      OtherProbe& other = found_.others[slot.token];
       stale = stale || slot.count < other.count;
       other = {SlotHost(slot), slot.pid, std::max(other.count, slot.count)};
     }
@@ -211,52 +195,12 @@ class Probe {
   Clock::time_point deadline_;
   std::mt19937_64 random_;
   uint64_t token_ = 0;
-  std::string host_;
+  std::string hostName_;  // as the machine names itself
+  std::string host_;      // shown
   uint32_t count_ = 0;
   bool joined_ = false;
-  Findings found_;
+  ProbeFindings found_;
 };
-
-bool Coherent(const Findings& found) { return found.staleReads == 0 && found.lostLocks == 0; }
-
-void PrintText(const std::string& file, uint32_t seconds, const Probe& probe) {
-  const Findings& found = probe.Found();
-  std::printf("probe of %s for %u s on %s, process %d\n", file.c_str(), seconds, probe.Host().c_str(), int(getpid()));
-  std::printf("opens denying write: %ld wrote, %ld refused by another probe's hold\n", found.increments, found.refused);
-  std::printf("opens denying nothing: %ld read\n", found.reads);
-  std::printf("other probes seen: %zu\n", found.others.size());
-  for (const auto& [token, other] : found.others)
-    std::printf("  %s, process %u: %u opens denying write\n", other.host.c_str(), other.pid, other.count);
-  std::printf("stale reads: %ld\n", found.staleReads);
-  std::printf("lost locks: %ld\n", found.lostLocks);
-  if (!Coherent(found)) {
-    std::puts(
-        "result: NOT coherent: an open read what an earlier close had already replaced, or the file changed while"
-        " held denying write; do not share the user control file on this file system as it is set up");
-  } else if (found.others.empty()) {
-    std::puts("result: nothing lost, but no other probe was seen: run probe on another machine at the same time");
-  } else {
-    std::puts("result: coherent: every open read what the last close wrote, and each hold kept the others out");
-  }
-}
-
-void PrintJson(const std::string& file, uint32_t seconds, const Probe& probe) {
-  const Findings& found = probe.Found();
-  JsonWriter json;
-  json.BeginObject().Key("file").String(file).Key("seconds").Number(seconds);
-  json.Key("host").String(probe.Host()).Key("pid").Number(getpid());
-  json.Key("deny_write_opens").Number(found.increments).Key("refused").Number(found.refused);
-  json.Key("deny_none_reads").Number(found.reads);
-  json.Key("others").BeginArray();
-  for (const auto& [token, other] : found.others) {
-    json.BeginObject().Key("host").String(other.host).Key("pid").Number(other.pid);
-    json.Key("deny_write_opens").Number(other.count).EndObject();
-  }
-  json.EndArray();
-  json.Key("stale_reads").Number(found.staleReads).Key("lost_locks").Number(found.lostLocks);
-  json.Key("coherent").Bool(Coherent(found)).EndObject();
-  std::puts(json.Text().c_str());
-}
 
 }  // namespace
 
@@ -273,9 +217,9 @@ int RunProbe(const Arguments& args) {
   Probe probe(args[0], Clock::now() + std::chrono::seconds(seconds));
   if (const std::string why = probe.Run(); !why.empty()) return Fail("probe", why, ExitUnusable);
   if (args.Has("--json")) {
-    PrintJson(args[0], seconds, probe);
+    PrintProbeJson(args[0], seconds, probe.Host(), probe.Found());
   } else {
-    PrintText(args[0], seconds, probe);
+    PrintProbeText(args[0], seconds, probe.Host(), probe.Found());
   }
-  return Coherent(probe.Found()) ? ExitOk : ExitFailed;
+  return ProbeCoherent(probe.Found()) ? ExitOk : ExitFailed;
 }

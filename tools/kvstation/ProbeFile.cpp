@@ -9,7 +9,9 @@
 #include "Probe.h"
 #include "Station.h"
 
-std::string SlotHost(const ProbeSlot& slot) { return std::string(slot.host, strnlen(slot.host, sizeof slot.host)); }
+std::string SlotHost(const ProbeSlot& slot) {
+  return ShownText({slot.host, strnlen(slot.host, sizeof slot.host)});
+}
 
 ProbeOpen OpenProbe(const std::string& hostPath, bool denyWrite, int16_t* handle, std::string* why) {
   const uint16_t mode = denyWrite ? OpenReadWrite | ShareDenyWrite : OpenRead | ShareDenyNone;
