@@ -3,17 +3,41 @@
 #include "admin/CheckReport.h"
 
 #include <cstdio>
+#include <string>
 
 int CheckProblems = 0;
 
-void Fact(const std::string& name, const std::string& value) { std::printf("%s: %s\n", name.c_str(), value.c_str()); }
+namespace {
+
+// Paths come from the link file and the mount table: a byte outside
+// printable ASCII is shown as \xNN, never sent to the terminal as it is.
+std::string Printable(const std::string& text) {
+  std::string shown;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F) {
+      shown += c;
+    } else {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      shown += escaped;
+    }
+  }
+  return shown;
+}
+
+}  // namespace
+
+void Fact(const std::string& name, const std::string& value) {
+  std::printf("%s: %s\n", Printable(name).c_str(), Printable(value).c_str());
+}
 
 void Problem(const std::string& name, const std::string& value, const std::vector<std::string>& fixes) {
   ++CheckProblems;
-  std::printf("problem: %s: %s\n", name.c_str(), value.c_str());
+  std::printf("problem: %s: %s\n", Printable(name).c_str(), Printable(value).c_str());
   Fixes(fixes);
 }
 
 void Fixes(const std::vector<std::string>& fixes) {
-  for (const std::string& fix : fixes) std::printf("  fix: %s\n", fix.c_str());
+  for (const std::string& fix : fixes) std::printf("  fix: %s\n", Printable(fix).c_str());
 }

@@ -10,6 +10,7 @@
 #include "platform/files/DosPaths.h"
 #include "platform/files/FileSystems.h"
 #include "platform/files/HostAccess.h"
+#include "platform/files/ShellWord.h"
 #include "userfile/FileImage.h"
 
 namespace {
@@ -24,9 +25,10 @@ std::string DirectoryOf(const std::string& hostPath) {
 
 // How this login gains the read and write access it needs to a file and its
 // directory, as a Unix administrator grants it to a group of users.
-std::vector<std::string> AccessFixes(const std::string& file) {
-  const std::string directory = DirectoryOf(file);
-  const HostAccess access = HostAccessOf(file);
+std::vector<std::string> AccessFixes(const std::string& hostFile) {
+  const std::string directory = ShellWord(DirectoryOf(hostFile));
+  const std::string file = ShellWord(hostFile);
+  const HostAccess access = HostAccessOf(hostFile);
   if (!access.known) return {"ls -l " + file + " to see why it cannot be looked at"};
   if (access.isOwner) return {"chmod u+rw " + file};
   if (access.groupIsRoot) {
@@ -50,7 +52,7 @@ void ReportLinkFile(const UserFileDirectory& found, const std::string& programDi
     Problem("link file",
             found.linkFilePath + " cannot be read by " + HostAccessOf(found.linkFilePath).login +
                 " (kvusers says \"Cannot read link file\")",
-            {"chmod a+r " + found.linkFilePath});
+            {"chmod a+r " + ShellWord(found.linkFilePath)});
   } else if (!found.directory.empty()) {
     Fact("link file", found.linkFilePath + ", first word " + found.directory);
   } else {
@@ -58,7 +60,7 @@ void ReportLinkFile(const UserFileDirectory& found, const std::string& programDi
             found.linkFilePath +
                 " holds no word before its first blank or line end, so the root of the current drive is used",
             {"write the directory of the user control file into it, such as: printf 'F:\\\\KVDATA\\n' > " +
-             found.linkFilePath});
+             ShellWord(found.linkFilePath)});
   }
 }
 
@@ -126,7 +128,7 @@ std::string ReportHostPath(const std::string& dosPath) {
   const std::string host = directory.host + (directory.host.ends_with('/') ? "" : "/") + UserFileName;
   Problem("host path", host + " does not exist (kvusers says \"User file does not exist\")",
           {"if kvlink.dir or a KV_DRIVE_ variable names the wrong directory, correct it",
-           "else create the file: kvstation init " + host});
+           "else create the file: kvstation init " + ShellWord(host)});
   return "";
 }
 
@@ -169,7 +171,8 @@ bool ReportFile(const std::string& dosPath, const std::string& host, const FileS
   }
   Fact("read access", "yes");
   if (const std::string fault = FileFault(image); !fault.empty()) {
-    Problem("file", host + " " + fault, {"kvstation check " + host + " says more; restore the file from a backup"});
+    Problem("file", host + " " + fault,
+            {"kvstation check " + ShellWord(host) + " says more; restore the file from a backup"});
   } else {
     unsigned inUse = 0, deleted = 0;
     const unsigned count = CountOf(image.header);

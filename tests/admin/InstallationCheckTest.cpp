@@ -8,6 +8,7 @@
 
 #include <cerrno>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -99,6 +100,10 @@ TEST_F(InstallationCheck, NamesEachSetUpMistakeWithItsFix) {
        true,
        0,
        {"problem: file: ", "has an invalid head", "finding: invalid head: marker 01 0B"}},
+      // A byte of the link file is shown, never sent to the terminal as it is.
+      {"link file naming a directory that is not there",
+       [](InstallationCheck& t) { t.root.Make("prog/kvlink.dir", "F:\\KV\x9B\x7F\r\n"); }, true, 0,
+       {"first word F:\\KV\\x9B\\x7F\n", "problem: host path: the directory F:\\KV\\x9B\\x7F\\ does not exist"}},
       {"empty link file",
        [](InstallationCheck& t) { t.root.Make("prog/kvlink.dir", "\r\n"); },
        true,
@@ -129,6 +134,8 @@ TEST_F(InstallationCheck, NamesEachSetUpMistakeWithItsFix) {
     const ProgramRun run = RunCheck(root, c.mapDrive, c.login);
     EXPECT_EQ(run.status, 1) << run.out;
     for (const std::string& part : c.shown) EXPECT_TRUE(Has(run.out, part)) << part << "\n" << run.out;
+    EXPECT_TRUE(std::all_of(run.out.begin(), run.out.end(), [](char b) { return b == '\n' || (b >= 0x20 && b < 0x7F); }))
+        << run.out;
     EXPECT_TRUE(Has(run.out, "result: kvusers will not work: ")) << run.out;
   }
 }

@@ -8,6 +8,7 @@
 
 #include "platform/files/FileSystems.h"
 #include "platform/files/GlusterCaches.h"
+#include "platform/files/ShellWord.h"
 #include "support/ScratchDir.h"
 
 namespace {
@@ -75,6 +76,14 @@ TEST(GlusterCaches, ReadFromTheMountsMetaDirectory) {
   const GlusterCaches none = ReadGlusterCaches(bare.Root());
   EXPECT_TRUE(none.known && none.caches.empty() && none.Coherent());
   EXPECT_TRUE(GlusterFixCommands(none, "server:/kv", "/mnt/kv").empty());
+}
+
+TEST(ShellWord, QuotesWhatTheShellWouldSplitOrExpand) {
+  EXPECT_EQ(ShellWord("/srv/kv/KVDATA/KVUSERS.DAT"), "/srv/kv/KVDATA/KVUSERS.DAT");
+  EXPECT_EQ(ShellWord("server:/kv"), "server:/kv");
+  EXPECT_EQ(ShellWord("/mnt/k v"), "'/mnt/k v'");
+  EXPECT_EQ(ShellWord("/mnt/$(x)'s"), "'/mnt/$(x)'\\''s'");
+  EXPECT_EQ(ShellWord(""), "''");
 }
 
 TEST(GlusterCaches, TheMountIsFoundUnescapedAndAtItsRoot) {

@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <memory>
 
+#include "platform/files/ShellWord.h"
+
 namespace {
 
 struct CacheRule {
@@ -118,12 +120,12 @@ std::vector<std::string> GlusterFixCommands(const GlusterCaches& caches, std::st
   const std::string volume(cut == std::string_view::npos ? std::string_view("VOLUME") : source.substr(cut + 2));
   std::vector<std::string> commands;
   for (const GlusterCache& cache : caches.caches)
-    if (!cache.coherent) commands.push_back("gluster volume set " + volume + " " + cache.offOption);
+    if (!cache.coherent) commands.push_back("gluster volume set " + ShellWord(volume) + " " + cache.offOption);
   // A running client keeps showing, and may keep using, the options it was
   // mounted with.
   if (!commands.empty()) {
-    commands.push_back("umount " + std::string(mountPoint) + " && mount -t glusterfs " + std::string(source) + " " +
-                       std::string(mountPoint));
+    commands.push_back("umount " + ShellWord(mountPoint) + " && mount -t glusterfs " + ShellWord(source) + " " +
+                       ShellWord(mountPoint));
   }
   return commands;
 }
