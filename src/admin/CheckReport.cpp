@@ -5,26 +5,15 @@
 #include <cstdio>
 #include <string>
 
+#include "userfile/FileImage.h"
+
 int CheckProblems = 0;
 
 namespace {
 
 // Paths come from the link file and the mount table: a byte outside
 // printable ASCII is shown as \xNN, never sent to the terminal as it is.
-std::string Printable(const std::string& text) {
-  std::string shown;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7F) {
-      shown += c;
-    } else {
-      char escaped[5];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-      shown += escaped;
-    }
-  }
-  return shown;
-}
+std::string Printable(const std::string& text) { return ShownText(text, true); }
 
 }  // namespace
 

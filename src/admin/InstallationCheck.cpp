@@ -174,14 +174,9 @@ bool ReportFile(const std::string& dosPath, const std::string& host, const FileS
     Problem("file", host + " " + fault,
             {"kvstation check " + ShellWord(host) + " says more; restore the file from a backup"});
   } else {
-    unsigned inUse = 0, deleted = 0;
-    const unsigned count = CountOf(image.header);
-    for (unsigned i = 0; i < count; ++i) {
-      inUse += RecordInUse(image.records[i]);
-      deleted += RecordDeleted(image.records[i]);
-    }
-    Fact("file", "valid head, " + std::to_string(count) + " records, " + std::to_string(count - deleted) + " seats, " +
-                     std::to_string(inUse) + " in use");
+    const SeatCounts seats = CountSeats(image);
+    Fact("file", "valid head, " + std::to_string(CountOf(image.header)) + " records, " + std::to_string(seats.Seats()) +
+                     " seats, " + std::to_string(seats.inUse) + " in use");
   }
   for (const std::string& finding : FileFindings(image)) Fact("finding", finding);
   return true;

@@ -40,9 +40,9 @@ std::string FileFault(const FileImage& image);
 // several seats.
 std::vector<std::string> FileFindings(const FileImage& image);
 
-// Bytes as they are shown: printable ASCII as it is, the backslash and
-// every other byte as \xNN.
-std::string ShownText(std::string_view bytes);
+// Bytes as they are shown: printable ASCII as it is, the backslash (unless
+// backslashAsIs, as in DOS paths) and every other byte as \xNN.
+std::string ShownText(std::string_view bytes, bool backslashAsIs = false);
 // A user ID's bytes up to the first NUL, as ShownText shows them.
 std::string ShownUserId(const uint8_t* id);
 // All 16 bytes as 32 lowercase hexadecimal digits.

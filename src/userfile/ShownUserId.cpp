@@ -4,11 +4,11 @@
 
 #include "userfile/FileImage.h"
 
-std::string ShownText(std::string_view bytes) {
+std::string ShownText(std::string_view bytes, bool backslashAsIs) {
   std::string shown;
   for (const char c : bytes) {
     const auto byte = static_cast<uint8_t>(c);
-    if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
+    if (byte >= 0x20 && byte < 0x7F && (byte != '\\' || backslashAsIs)) {
       shown += c;
     } else {
       char escaped[5];
