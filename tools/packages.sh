@@ -10,9 +10,12 @@ set -euo pipefail
 
 build_packages=(cmake g++ make pkg-config libncurses-dev)
 # GoogleTest and libvterm for the test programs, clang for the fuzz targets,
-# strace for the benchmarks, GlusterFS and FUSE for the tests across machines.
+# strace for the benchmarks, GlusterFS and FUSE for the tests across machines,
+# and for the Debian package's test dpkg-dev and fakeroot to build it, lintian
+# to check it and man-db to find its manual pages once installed.
 test_packages=("${build_packages[@]}" libgtest-dev libgmock-dev libvterm-dev clang strace
-               glusterfs-server glusterfs-client fuse3 attr)
+               glusterfs-server glusterfs-client fuse3 attr
+               dpkg-dev fakeroot lintian man-db)
 
 # kvstation keeps its seat history in SQLite; the tests check its chart with
 # xmllint, draw it with rsvg-convert and read the picture with libpng.
@@ -55,9 +58,13 @@ fi
 
 echo "Installing ${why} with apt-get${as:+ through sudo}: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
+# A fresh machine's automatic updates may hold the package locks for a while:
+# wait for them rather than fail at once.
+wait_for_locks=(-o DPkg::Lock::Timeout=600)
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-if ! { "${as[@]}" apt-get update && "${as[@]}" apt-get install -y --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then
+if ! { "${as[@]}" apt-get "${wait_for_locks[@]}" update &&
+       "${as[@]}" apt-get "${wait_for_locks[@]}" install -y --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then
   tail -n 20 "$log" >&2
   echo "Installing failed; run: sudo apt-get update && sudo ${command_line}" >&2
   exit 1

@@ -28,9 +28,15 @@ expect "two missing, build set" 1 "Missing to build the programs: kv-a kv-b;" --
 expect "usage" 2 "usage:" -- "$script" --check nonsense
 
 # A user who may not install: the install mode stops with the command instead.
+# That user runs a copy of the script, as the checkout may sit where only its
+# owner can enter (root's home directory is 0700).
 if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null 2>&1; then
+  shared=$(mktemp -d)
+  trap 'rm -rf "$shared"' EXIT
+  chmod 755 "$shared"
+  install -m 755 "$script" "$shared/packages.sh"
   expect "unprivileged install" 1 "Missing for the tests: kv-no-such-package; install them with: sudo apt-get" \
-    -- setpriv --reuid=65534 --regid=65534 --clear-groups "$script" test kv-no-such-package
+    -- setpriv --reuid=65534 --regid=65534 --clear-groups "$shared/packages.sh" test kv-no-such-package
 else
   echo "unprivileged install: not run (needs root and setpriv to become another user)"
 fi
