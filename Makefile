@@ -1,54 +1,101 @@
-# A thin layer over CMake: `make demo` and `make test` are all a newcomer needs.
-# Each first installs the Debian packages it lacks (tools/packages.sh).
+# A thin layer over CMake: `make demo`, `make check` and `make test` are all a
+# newcomer needs. Each first installs the Debian packages it lacks
+# (tools/packages.sh).
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# How each build is told to run in parallel; `make test` empties it so that its
+# builds, run side by side, share one pool of JOBS jobs.
+BUILD_JOBS ?= -j $(JOBS)
 CMAKE_FLAGS ?=
+FUZZ_SECONDS ?= 60
+# `make check TEST=regex` runs only the tests whose names match, as ctest -R does.
+TEST ?=
+export TEST
 
-.PHONY: all build demo test test-packages test-build test-release test-plain test-sanitize fuzz bench clean
+.PHONY: all build demo check test test-packages test-build test-release test-plain test-sanitize \
+        fuzz-build fuzz deb test-deb bench clean
 
 all: build
 
+# Configures and builds the tree $(1) with the options $(2); the recipe line
+# that uses it is marked with + so that make's job pool reaches the build.
+tree = cmake -S . -B $(1) -DKV_WERROR=ON $(2) $(CMAKE_FLAGS) && cmake --build $(1) $(BUILD_JOBS)
+
 build:
 	tools/packages.sh build
-	cmake -S . -B build -DKV_WERROR=ON $(CMAKE_FLAGS)
-	cmake --build build -j $(JOBS)
+	+$(call tree,build,)
 
-# Builds, prepares a demo installation under build/demo and runs kvusers on it.
-demo: build
-	tools/demo.sh build
-
-# Every test, once plainly and once under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then each fuzz target for FUZZ_SECONDS. The tests' packages are installed first,
-# and a configure that cannot build the tests fails rather than skipping them.
-test: test-release test-plain test-sanitize fuzz
+# The two programs alone, in a tree of their own, then a demo installation
+# under build-demo/demo with kvusers running on it.
+demo:
+	tools/packages.sh build
+	+$(call tree,build-demo,-DKV_TESTS=OFF)
+	@echo "make demo built the programs only (build-demo); make check builds and runs the tests in build"
+	tools/demo.sh build-demo
 
 test-packages:
 	tools/packages.sh test
 
 test-build: test-packages
-	cmake -S . -B build -DKV_WERROR=ON -DKV_REQUIRE_TESTS=ON $(CMAKE_FLAGS)
-	cmake --build build -j $(JOBS)
+	+$(call tree,build,-DKV_REQUIRE_TESTS=ON)
+
+# The fast loop: rebuild the plain test tree and run its tests, or with
+# TEST=regex only those whose names match.
+check: test-build
+	ctest --test-dir build --output-on-failure -j $(JOBS) $${TEST:+-R "$$TEST"}
+
+test-plain: check
 
 # The programs as a Release build with GCC here and the fuzz build with Clang
 # below, so a warning that only optimisation or the other compiler finds fails the run.
 test-release: test-packages
-	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DKV_TESTS=OFF -DKV_WERROR=ON $(CMAKE_FLAGS)
-	cmake --build build-release -j $(JOBS)
-
-test-plain: test-build
-	ctest --test-dir build --output-on-failure -j $(JOBS)
+	+$(call tree,build-release,-DCMAKE_BUILD_TYPE=Release -DKV_TESTS=OFF)
 
 test-sanitize: test-packages
-	cmake -S . -B build-sanitize -DKV_WERROR=ON -DKV_REQUIRE_TESTS=ON -DKV_SANITIZE=ON $(CMAKE_FLAGS)
-	cmake --build build-sanitize -j $(JOBS)
+	+$(call tree,build-sanitize,-DKV_REQUIRE_TESTS=ON -DKV_SANITIZE=ON)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
 
-# Each libFuzzer target for FUZZ_SECONDS, from its seed corpus in tests/fuzz/corpus.
-FUZZ_SECONDS ?= 60
-fuzz: test-packages
-	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DKV_FUZZ=ON -DKV_TESTS=OFF -DKV_WERROR=ON $(CMAKE_FLAGS)
-	cmake --build build-fuzz -j $(JOBS)
+fuzz-build: test-packages
+	+$(call tree,build-fuzz,-DCMAKE_CXX_COMPILER=clang++ -DKV_FUZZ=ON -DKV_TESTS=OFF)
+
+# Each libFuzzer target for FUZZ_SECONDS, all at once, from its seed corpus in tests/fuzz/corpus.
+fuzz: fuzz-build
 	tests/fuzz/run.sh build-fuzz $(FUZZ_SECONDS)
+
+# The Debian package of the Release build, in build-release.
+deb:
+	tools/packages.sh package
+	+$(call tree,build-release,-DCMAKE_BUILD_TYPE=Release -DKV_TESTS=OFF)
+	cd build-release && cpack -G DEB
+
+# Builds the package, checks it with lintian, installs it, runs it and removes it.
+test-deb: deb test-packages
+	tests/package/deb_test.sh build-release
+
+# The full gate, as CI runs it: the Release build and its package, the plain
+# and the sanitized suites and the fuzz targets, each a step of its own, run
+# side by side with the builds sharing JOBS jobs. Each step's output goes to
+# build-logs/<step>.log; one line per step says how long it took and how it
+# ended, and a step that fails fails the run once every step has ended.
+LOGS := build-logs
+STEPS := release-and-package plain-suite sanitized-suite fuzzing
+.PHONY: $(addprefix step-,$(STEPS))
+test: test-packages
+	@rm -rf $(LOGS) && mkdir -p $(LOGS)
+	@start=$$(date +%s); \
+	$(MAKE) --no-print-directory -k -j $(JOBS) BUILD_JOBS= $(addprefix step-,$(STEPS)); status=$$?; \
+	echo "make test: the steps, side by side, in $$(($$(date +%s) - start)) s:"; sed 's/^/  /' $(LOGS)/steps; \
+	exit $$status
+
+step = tools/step.sh $(1) $(LOGS)/$(1).log $(LOGS)/steps $(MAKE) --no-print-directory $(2)
+step-release-and-package:
+	+@$(call step,release-and-package,test-deb)
+step-plain-suite:
+	+@$(call step,plain-suite,test-plain)
+step-sanitized-suite:
+	+@$(call step,sanitized-suite,test-sanitize)
+step-fuzzing:
+	+@$(call step,fuzzing,fuzz)
 
 # Cost figures, printed and never judged: CPU while waiting, system calls,
 # bytes sent to the terminal, start-up time.
@@ -56,4 +103,4 @@ bench: test-build
 	bench/run.sh build
 
 clean:
-	rm -rf build build-release build-sanitize build-fuzz
+	rm -rf build build-demo build-release build-sanitize build-fuzz $(LOGS)

@@ -1,21 +1,23 @@
 #!/usr/bin/env bash
 # The Debian packages each make target needs, found missing and installed where
 # this user may (root, or sudo without a password) and apt-get exists.
-#   tools/packages.sh [--check] build|test [PACKAGE...]
-# "build" is what the programs need; "test" adds everything any test, fuzz
-# target or benchmark needs. Extra PACKAGE names replace the set (for the
-# script's own test). --check only reports: exit 1 and the command when
+#   tools/packages.sh [--check] build|package|test [PACKAGE...]
+# "build" is what the programs need; "package" adds what `make deb` needs;
+# "test" adds everything any test, fuzz target or benchmark needs. Extra
+# PACKAGE names replace the set (for the script's own test). --check only reports: exit 1 and the command when
 # something is missing. Everything this prints is one line.
 set -euo pipefail
 
 build_packages=(cmake g++ make pkg-config libncurses-dev)
+# dpkg-shlibdeps finds the Debian package's dependencies.
+package_packages=("${build_packages[@]}" dpkg-dev)
 # GoogleTest and libvterm for the test programs, clang for the fuzz targets,
 # strace for the benchmarks, GlusterFS and FUSE for the tests across machines,
-# and for the Debian package's test dpkg-dev and fakeroot to build it, lintian
-# to check it and man-db to find its manual pages once installed.
-test_packages=("${build_packages[@]}" libgtest-dev libgmock-dev libvterm-dev clang strace
+# and for the Debian package's test lintian to check it and man-db to find its
+# manual pages once installed.
+test_packages=("${package_packages[@]}" libgtest-dev libgmock-dev libvterm-dev clang strace
                glusterfs-server glusterfs-client fuse3 attr
-               dpkg-dev fakeroot lintian man-db)
+               lintian man-db)
 
 # kvstation keeps its seat history in SQLite; the tests check its chart with
 # xmllint, draw it with rsvg-convert and read the picture with libpng.
@@ -28,8 +30,9 @@ purpose=${1:-}
 shift || true
 case "$purpose" in
   build) wanted=("${build_packages[@]}"); why="to build the programs" ;;
+  package) wanted=("${package_packages[@]}"); why="to build the Debian package" ;;
   test) wanted=("${test_packages[@]}"); why="for the tests" ;;
-  *) echo "usage: tools/packages.sh [--check] build|test [PACKAGE...]" >&2; exit 2 ;;
+  *) echo "usage: tools/packages.sh [--check] build|package|test [PACKAGE...]" >&2; exit 2 ;;
 esac
 [ $# -gt 0 ] && wanted=("$@")
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Runs every libFuzzer target for SECONDS seconds, each from a copy of its
-# seed corpus (tests/fuzz/corpus/<target>) in a temporary directory, and
-# fails if any of them finds a crash, a sanitizer report, a failed
+# Runs every libFuzzer target for SECONDS seconds, all at once, each from a
+# copy of its seed corpus (tests/fuzz/corpus/<target>) in a temporary
+# directory, and fails if any of them finds a crash, a sanitizer report, a failed
 # expectation, a timeout or a leak. Nothing is written to the source tree;
 # the inputs of a failure are kept in BUILD_DIR/fuzz-failures/<target>.
 #
@@ -29,18 +29,16 @@ max_len_of() {
 work=$(mktemp -d "${TMPDIR:-/tmp}/kvfuzz-run-XXXXXX") || exit 2
 trap 'rm -rf "$work"' EXIT
 
-passed=0
-failed=0
-for seeds in "$here"/corpus/*/; do
-  target=$(basename "$seeds")
-  program=$build/fuzz/$target
-  dir=$work/$target
+# Runs one target from its copy of the seeds; its verdict goes to DIR/verdict,
+# its report to DIR/report, so that targets run side by side report in order.
+fuzz_one() {  # target
+  local target=$1 program=$build/fuzz/$1 dir=$work/$1 status runs units keep
   mkdir -p "$dir/corpus" "$dir/tmp" "$dir/artifacts"
-  cp "$seeds"* "$dir/corpus/"
+  cp "$here/corpus/$target/"* "$dir/corpus/"
   if [[ ! -x $program ]]; then
-    echo "$target: FAIL (no program at $program; build with -DKV_FUZZ=ON)"
-    failed=$((failed + 1))
-    continue
+    echo "$target: FAIL (no program at $program; build with -DKV_FUZZ=ON)" >"$dir/report"
+    echo failed >"$dir/verdict"
+    return
   fi
 
   # The targets make their scratch files under TMPDIR, so they go with $work;
@@ -56,17 +54,37 @@ for seeds in "$here"/corpus/*/; do
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$dir/log" | tail -1)
   units=$(ls "$dir/corpus" | wc -l)
   if [[ $status -eq 0 ]] && ! grep -qE 'ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error:' "$dir/log"; then
-    echo "$target: ok, ${runs:-?} runs in ${seconds} s, corpus $units inputs"
-    passed=$((passed + 1))
+    echo "$target: ok, ${runs:-?} runs in ${seconds} s, corpus $units inputs" >"$dir/report"
+    echo passed >"$dir/verdict"
   else
     keep=$build/fuzz-failures/$target
     rm -rf "$keep"
     mkdir -p "$keep"
     cp "$dir/log" "$keep/log"
     cp "$dir"/artifacts/* "$keep/" 2>/dev/null
-    echo "$target: FAIL (exit $status), log and inputs in $keep; last lines of the log:"
-    grep -vE '^(#[0-9]+|INFO:|MERGE)' "$dir/log" | tail -40 | sed 's/^/  /'
-    echo "  reproduce: $program $keep/<input>"
+    {
+      echo "$target: FAIL (exit $status), log and inputs in $keep; last lines of the log:"
+      grep -vE '^(#[0-9]+|INFO:|MERGE)' "$dir/log" | tail -40 | sed 's/^/  /'
+      echo "  reproduce: $program $keep/<input>"
+    } >"$dir/report"
+    echo failed >"$dir/verdict"
+  fi
+}
+
+# Every target at once: each is one process, so the run takes SECONDS, not
+# SECONDS for each target.
+targets=()
+for seeds in "$here"/corpus/*/; do targets+=("$(basename "$seeds")"); done
+for target in "${targets[@]}"; do fuzz_one "$target" & done
+wait
+
+passed=0
+failed=0
+for target in "${targets[@]}"; do
+  cat "$work/$target/report" 2>/dev/null || echo "$target: FAIL (the run left no report)"
+  if [[ $(cat "$work/$target/verdict" 2>/dev/null) == passed ]]; then
+    passed=$((passed + 1))
+  else
     failed=$((failed + 1))
   fi
 done
