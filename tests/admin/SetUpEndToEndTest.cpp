@@ -1,15 +1,21 @@
-// Setting up an installation as README.md and kvusers(1) tell an
-// administrator to, from this build into a fresh install prefix, each path
-// under a temporary root in place of /, and then a first Add from a
-// distribution disk in the installed kvusers on a pseudo-terminal.
+// Setting up an installation by the guide in README.md: its commands, taken
+// from the README itself, run as written, as root, in a mount namespace of
+// the test's own where /opt, /srv and /media are empty and /etc is a copy, so
+// that the machine is left as it was; then a workstation user who is neither
+// root nor the installer, alice, adds a distribution disk in the installed
+// kvusers on a pseudo-terminal. The manual page's copy of the guide must
+// hold the same commands.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/Installation.h"
 #include "support/PtyTerminal.h"
@@ -21,52 +27,154 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Runs script with sh, with ROOT and HOME set and no drive mapped but by
-// the script itself; its output goes into the failure message.
-testing::AssertionResult Shell(const std::string& root, const std::string& script) {
-  const std::string scriptFile = root + "/step.sh", log = root + "/step.log";
-  std::ofstream(scriptFile) << "set -eu\n" << script;
-  const std::string command = "env -u KV_DRIVE_A -u KV_DRIVE_F ROOT='" + root + "' HOME='" + root +
-                              "/home' sh '" + scriptFile + "' >'" + log + "' 2>&1";
-  const int status = std::system(command.c_str());
-  std::ifstream output(log);
-  const std::string text{std::istreambuf_iterator<char>(output), std::istreambuf_iterator<char>()};
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return testing::AssertionSuccess();
-  return testing::AssertionFailure() << "the step failed (status " << status << "):\n" << script << "\n" << text;
+std::string Read(const std::string& path) {
+  std::ifstream in(path);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-TEST(SettingUpAnInstallation, TheDocumentedStepsGiveAProgramThatAddsADisk) {
-  const ScratchDir root("kvsetup");
-  const std::string& r = root.Root();
-  fs::create_directories(r + "/home");
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
 
-  // 1. Install, create the user control file, write the link file.
-  ASSERT_TRUE(Shell(r,
-                    "cmake --install '" KV_BUILD_DIR "' --prefix \"$ROOT/opt/kvusers\"\n"
-                    "mkdir -p \"$ROOT/srv/kv/KVDATA\"\n"
-                    "\"$ROOT/opt/kvusers/bin/kvstation\" init \"$ROOT/srv/kv/KVDATA/KVUSERS.DAT\"\n"
-                    "printf 'F:\\\\KVDATA\\n' > \"$ROOT/opt/kvusers/bin/kvlink.dir\"\n"));
-  // 2. The drives in the administrator's profile.
-  std::ofstream(r + "/home/.profile") << "export PATH=\"" << r << "/opt/kvusers/bin:$PATH\"\n"
-                                      << "export KV_DRIVE_F=" << r << "/srv/kv\n"
-                                      << "export KV_DRIVE_A=" << r << "/media/disk1\n";
-  // 3. A disk to try it with, by the kvstation the profile finds.
-  ASSERT_TRUE(Shell(r,
-                    ". \"$HOME/.profile\"\n"
-                    "mkdir -p \"$ROOT/media/disk1\"\n"
-                    "kvstation disk \"$ROOT/media/disk1\" 2000 3\n"));
+// The lines of text from the one starting with `heading` to the next line
+// starting with `next` (or the end).
+std::vector<std::string> Section(const std::string& text, const std::string& heading, const std::string& next) {
+  std::vector<std::string> section;
+  bool in = false;
+  for (const std::string& line : Lines(text)) {
+    if (in && line.rfind(next, 0) == 0) break;
+    if (line.rfind(heading, 0) == 0) in = true;
+    if (in) section.push_back(line);
+  }
+  return section;
+}
+
+// The indented code blocks of a Markdown section, in order, each without its
+// indent: lines indented by four or more after a blank line (a list item's
+// own text is indented by three).
+std::vector<std::string> MarkdownBlocks(const std::vector<std::string>& section) {
+  std::vector<std::string> blocks;
+  bool inBlock = false, afterBlank = false;
+  size_t indent = 0;
+  for (const std::string& line : section) {
+    const size_t lead = line.find_first_not_of(' ');
+    if (lead == std::string::npos) {
+      afterBlank = true;
+      continue;
+    }
+    if (lead >= 4 && (inBlock || afterBlank)) {
+      if (!inBlock) blocks.emplace_back(), indent = lead;
+      blocks.back() += line.substr(std::min(indent, lead)) + "\n";
+      inBlock = true;
+    } else {
+      inBlock = false;
+    }
+    afterBlank = false;
+  }
+  return blocks;
+}
+
+// The .nf/.fi blocks of a manual page's section, with roff's escapes for
+// the characters the commands use turned back into them.
+std::vector<std::string> ManualBlocks(const std::vector<std::string>& section) {
+  static const std::pair<std::string, std::string> escapes[] = {{"\\-", "-"}, {"\\(aq", "'"}, {"\\e", "\\"}};
+  std::vector<std::string> blocks;
+  bool inBlock = false;
+  for (std::string line : section) {
+    if (line == ".nf") {
+      blocks.emplace_back();
+      inBlock = true;
+    } else if (line == ".fi") {
+      inBlock = false;
+    } else if (inBlock) {
+      for (const auto& [escape, character] : escapes) {
+        for (size_t at = 0; (at = line.find(escape, at)) != std::string::npos; at += character.size())
+          line.replace(at, escape.size(), character);
+      }
+      blocks.back() += line + "\n";
+    }
+  }
+  return blocks;
+}
+
+// The guide's blocks, in order: what root runs to install, to make the shared
+// directory and the user control file, and to write a disk; then the lines
+// each user puts in their profile.
+enum GuideBlock { Install, SharedFile, Disk, Profile, GuideBlocks };
+
+std::vector<std::string> ReadmeGuide() {
+  return MarkdownBlocks(Section(Read(KV_SOURCE_DIR "/README.md"), "## Setting up an installation", "## "));
+}
+
+TEST(SettingUpAnInstallation, TheManualPageGivesTheReadmesCommands) {
+  const std::vector<std::string> readme = ReadmeGuide();
+  ASSERT_EQ(readme.size(), size_t(GuideBlocks)) << "the guide's code blocks in README.md changed";
+  EXPECT_EQ(ManualBlocks(Section(Read(KV_SOURCE_DIR "/man/kvusers.1"), ".SH SETTING UP AN INSTALLATION", ".SH ")),
+            readme);
+}
+
+// Why this machine cannot run the guide in a namespace of its own; empty
+// when it can.
+std::string CannotSandbox() {
+  if (geteuid() != 0) return "the guide's commands run as root";
+  for (const char* tool : {"unshare", "setpriv", "useradd", "groupadd", "usermod", "cmake"}) {
+    if (std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) != 0)
+      return std::string(tool) + " is not installed";
+  }
+  if (std::system("unshare --mount true >/dev/null 2>&1") != 0) return "unshare --mount is refused here";
+  for (const char* hidden : {"/opt/", "/srv/", "/media/"}) {
+    for (const std::string& dir : {std::string(KV_BUILD_DIR "/"), std::string(KV_SOURCE_DIR "/")}) {
+      if (dir.rfind(hidden, 0) == 0) return "the build lies under " + std::string(hidden) + ", which the test hides";
+    }
+  }
+  return "";
+}
+
+TEST(SettingUpAnInstallation, TheReadmesStepsLetAWorkstationUserAddADisk) {
+  const std::string why = CannotSandbox();
+  if (!why.empty()) GTEST_SKIP() << "not run: " << why;
+  const std::vector<std::string> guide = ReadmeGuide();
+  ASSERT_EQ(guide.size(), size_t(GuideBlocks)) << "the guide's code blocks in README.md changed";
+
+  const ScratchDir scratch("kvguide");
+  const std::string& s = scratch.Root();
+  ASSERT_EQ(chmod(s.c_str(), 0755), 0);  // alice's home is in it
+  // The checkout where `make` built the programs in build/.
+  fs::create_directories(s + "/checkout");
+  fs::create_directory_symlink(KV_BUILD_DIR, s + "/checkout/build");
+  std::ofstream(s + "/profile") << guide[Profile];
+  const std::string log = s + "/guide.log";
+
+  // Everything up to the user's login goes to the log; the terminal then
+  // belongs to kvusers, run by alice as her login would.
+  const std::string asAlice = "setpriv --reuid=alice --regid=alice --init-groups env HOME=" + s +
+                              "/alice USER=alice LOGNAME=alice ";
+  std::ofstream(s + "/guide.sh")
+      << "set -eu\n"
+      << "exec 4>&1 5>&2 >>'" << log << "' 2>&1\n"
+      << "for dir in /opt /srv /media; do mount -t tmpfs -o mode=755 kvguide \"$dir\"; done\n"
+      << "cp -a /etc '" << s << "/etc' && mount --bind '" << s << "/etc' /etc\n"
+      << "useradd --create-home --home-dir '" << s << "/alice' --shell /bin/sh alice\n"
+      << "cd '" << s << "/checkout'\n"
+      << "echo '== as root'\n"
+      << guide[Install] << guide[SharedFile] << guide[Disk] << "echo '== as alice'\n"
+      << asAlice << "sh -c 'cat >>\"$HOME/.profile\"' <'" << s << "/profile'\n"
+      << asAlice << "sh -c '. \"$HOME/.profile\"; echo \"user $(id -un), groups $(id -Gn)\"'\n"
+      << "exec " << asAlice << "sh -c '. \"$HOME/.profile\" && exec kvusers' >&4 2>&5 4>&- 5>&-\n";
 
   PtyOptions options;
-  options.args = {"/bin/sh", "-c", ". \"$HOME/.profile\" && exec kvusers"};
-  options.env["HOME"] = r + "/home";
+  options.args = {"/bin/sh", "-c", "exec unshare \"$@\"", "unshare", "--mount", "--propagation", "private", "/bin/sh", s + "/guide.sh"};
   options.unsetEnv = {"KV_DRIVE_A", "KV_DRIVE_F"};
-  options.directory = r + "/home";
   PtyTerminal term(options);
-  ASSERT_TRUE(WaitForMenu(term, 0));
+  ASSERT_TRUE(WaitForMenu(term, 0)) << Read(log);
+  EXPECT_NE(Read(log).find("user alice, groups alice kvusers"), std::string::npos) << Read(log);
   term.Send("a");
   ASSERT_TRUE(term.WaitForText(2, 2, "Enter drive letter for K&V Disk 1:"));
   term.Send("a\r");
-  ASSERT_TRUE(WaitForMenu(term, 0));
+  ASSERT_TRUE(WaitForMenu(term, 0)) << "Add as alice failed:\n" << term.Text(24, 0, 80);
   term.Send("s");
   EXPECT_TRUE(term.WaitForText(2, 32, "Total Users: 3"));
   EXPECT_EQ(term.Text(5, 2, 22), "       2000   Inactive");
