@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Prepares a demo installation under build/demo and runs kvusers on it:
-#   build/demo/prog       the program and its link file "kvlink.dir" naming F:\KVDATA
-#   build/demo/net        drive F: (the network drive) holding KVDATA\KVUSERS.DAT
-#   build/demo/disk1      drive A: (Disk 1 of a three-seat network pack)
+# Prepares a demo installation under BUILD/demo and runs kvusers on it:
+#   tools/demo.sh BUILD     (a tree with the two programs built)
+#   BUILD/demo/prog       the program and its link file "kvlink.dir" naming F:\KVDATA
+#   BUILD/demo/net        drive F: (the network drive) holding KVDATA\KVUSERS.DAT
+#   BUILD/demo/disk1      drive A: (Disk 1 of a three-seat network pack)
 # While kvusers runs, three simulated workstations (IDs SIM and a process id)
 # start and end the report writer, each in one seat at a time as a real
 # workstation is, so the Status display changes by itself.
