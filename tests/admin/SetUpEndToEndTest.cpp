@@ -145,11 +145,13 @@ TEST(SettingUpAnInstallation, TheReadmesStepsLetAWorkstationUserAddADisk) {
   // The checkout where `make` built the programs in build/.
   fs::create_directories(s + "/checkout");
   fs::create_directory_symlink(KV_BUILD_DIR, s + "/checkout/build");
+  std::ofstream(s + "/as-root.sh") << guide[Install] << guide[SharedFile] << guide[Disk];
   std::ofstream(s + "/profile") << guide[Profile];
   const std::string log = s + "/guide.log";
 
-  // Everything up to the user's login goes to the log; the terminal then
-  // belongs to kvusers, run by alice as her login would.
+  // Everything up to the user's login goes to the log, each step with a
+  // deadline far inside the test's; the terminal then belongs to kvusers, run
+  // by alice as her login would.
   const std::string asAlice = "setpriv --reuid=alice --regid=alice --init-groups env HOME=" + s +
                               "/alice USER=alice LOGNAME=alice ";
   std::ofstream(s + "/guide.sh")
@@ -160,9 +162,10 @@ TEST(SettingUpAnInstallation, TheReadmesStepsLetAWorkstationUserAddADisk) {
       << "useradd --create-home --home-dir '" << s << "/alice' --shell /bin/sh alice\n"
       << "cd '" << s << "/checkout'\n"
       << "echo '== as root'\n"
-      << guide[Install] << guide[SharedFile] << guide[Disk] << "echo '== as alice'\n"
-      << asAlice << "sh -c 'cat >>\"$HOME/.profile\"' <'" << s << "/profile'\n"
-      << asAlice << "sh -c '. \"$HOME/.profile\"; echo \"user $(id -un), groups $(id -Gn)\"'\n"
+      << "timeout 60 sh -eux '" << s << "/as-root.sh'\n"
+      << "echo '== as alice'\n"
+      << "timeout 10 " << asAlice << "sh -c 'cat >>\"$HOME/.profile\"' <'" << s << "/profile'\n"
+      << "timeout 10 " << asAlice << "sh -c '. \"$HOME/.profile\"; echo \"user $(id -un), groups $(id -Gn)\"'\n"
       << "exec " << asAlice << "sh -c '. \"$HOME/.profile\" && exec kvusers' >&4 2>&5 4>&- 5>&-\n";
 
   PtyOptions options;
