@@ -11,8 +11,8 @@ FUZZ_SECONDS ?= 60
 TEST ?=
 export TEST
 
-.PHONY: all build demo check test test-packages test-build test-release test-plain test-sanitize \
-        fuzz-build fuzz deb test-deb bench clean
+.PHONY: all build demo check test test-packages test-build test-release test-plain sanitize-build \
+        test-sanitize fuzz-build fuzz deb test-deb bench clean
 
 all: build
 
@@ -50,8 +50,10 @@ test-plain: check
 test-release: test-packages
 	+$(call tree,build-release,-DCMAKE_BUILD_TYPE=Release -DKV_TESTS=OFF)
 
-test-sanitize: test-packages
+sanitize-build: test-packages
 	+$(call tree,build-sanitize,-DKV_REQUIRE_TESTS=ON -DKV_SANITIZE=ON)
+
+test-sanitize: sanitize-build
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
 
@@ -73,28 +75,40 @@ test-deb: deb test-packages
 	tests/package/deb_test.sh build-release
 
 # The full gate, as CI runs it: the Release build and its package, the plain
-# and the sanitized suites and the fuzz targets, each a step of its own, run
-# side by side with the builds sharing JOBS jobs. Each step's output goes to
-# build-logs/<step>.log; one line per step says how long it took and how it
-# ended, and a step that fails fails the run once every step has ended.
+# and the sanitized builds and suites, the fuzz build and fuzzing, each a step
+# of its own. Steps run side by side as soon as the build they need is there,
+# the builds sharing JOBS jobs. Each step's output goes to build-logs/<step>.log;
+# one line per step says how long it took and how it ended, and a step that
+# fails fails the run once every other step has ended.
 LOGS := build-logs
-STEPS := release-and-package plain-suite sanitized-suite fuzzing
+STEPS := release-build package plain-build plain-tests sanitized-build sanitized-tests fuzz-build fuzzing
 .PHONY: $(addprefix step-,$(STEPS))
 test: test-packages
-	@rm -rf $(LOGS) && mkdir -p $(LOGS)
+	@rm -rf $(LOGS) && mkdir -p $(LOGS) && touch $(LOGS)/steps
 	@start=$$(date +%s); \
 	$(MAKE) --no-print-directory -k -j $(JOBS) BUILD_JOBS= $(addprefix step-,$(STEPS)); status=$$?; \
 	echo "make test: the steps, side by side, in $$(($$(date +%s) - start)) s:"; sed 's/^/  /' $(LOGS)/steps; \
+	passed=$$(grep -c ': ok in' $(LOGS)/steps); \
+	echo "steps: $$passed passed, $$(($(words $(STEPS)) - passed)) failed"; \
 	exit $$status
 
+# step-NAME runs `make TARGET` as the step NAME.
 step = tools/step.sh $(1) $(LOGS)/$(1).log $(LOGS)/steps $(MAKE) --no-print-directory $(2)
-step-release-and-package:
-	+@$(call step,release-and-package,test-deb)
-step-plain-suite:
-	+@$(call step,plain-suite,test-plain)
-step-sanitized-suite:
-	+@$(call step,sanitized-suite,test-sanitize)
-step-fuzzing:
+step-release-build:
+	+@$(call step,release-build,test-release)
+step-package: step-release-build
+	+@$(call step,package,test-deb)
+step-plain-build:
+	+@$(call step,plain-build,test-build)
+step-plain-tests: step-plain-build
+	+@$(call step,plain-tests,test-plain)
+step-sanitized-build:
+	+@$(call step,sanitized-build,sanitize-build)
+step-sanitized-tests: step-sanitized-build
+	+@$(call step,sanitized-tests,test-sanitize)
+step-fuzz-build:
+	+@$(call step,fuzz-build,fuzz-build)
+step-fuzzing: step-fuzz-build
 	+@$(call step,fuzzing,fuzz)
 
 # Cost figures, printed and never judged: CPU while waiting, system calls,

@@ -42,11 +42,12 @@ fuzz_one() {  # target
   fi
 
   # The targets make their scratch files under TMPDIR, so they go with $work;
-  # every path is absolute, as a target may change its working directory.
+  # every path is absolute, as a target may change its working directory. A
+  # target that hangs outside an input (which -timeout catches) is ended too.
   (cd "$dir" && TMPDIR=$dir/tmp \
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    "$program" -max_total_time="$seconds" -max_len="$(max_len_of "$target")" -timeout=20 \
+    timeout --kill-after=10 $((seconds + 120)) "$program" -max_total_time="$seconds" -max_len="$(max_len_of "$target")" -timeout=20 \
       -rss_limit_mb=2048 -artifact_prefix="$dir/artifacts/" -print_final_stats=1 \
       "$dir/corpus" >"$dir/log" 2>&1)
   status=$?
