@@ -158,7 +158,10 @@ TEST(SettingUpAnInstallation, TheReadmesStepsLetAWorkstationUserAddADisk) {
       << "set -eu\n"
       << "exec 4>&1 5>&2 >>'" << log << "' 2>&1\n"
       << "for dir in /opt /srv /media; do mount -t tmpfs -o mode=755 kvguide \"$dir\"; done\n"
-      << "cp -a /etc '" << s << "/etc' && mount --bind '" << s << "/etc' /etc\n"
+      // A lock that a package install held while /etc was copied is not ours.
+      << "cp -a /etc '" << s << "/etc' && rm -f '" << s << "'/etc/*.lock && mount --bind '" << s << "/etc' /etc\n"
+      // alice as the test makes her, whoever may have that name on this machine.
+      << "userdel alice 2>/dev/null || true; groupdel alice 2>/dev/null || true\n"
       << "useradd --create-home --home-dir '" << s << "/alice' --shell /bin/sh alice\n"
       << "cd '" << s << "/checkout'\n"
       << "echo '== as root'\n"
@@ -169,7 +172,9 @@ TEST(SettingUpAnInstallation, TheReadmesStepsLetAWorkstationUserAddADisk) {
       << "exec " << asAlice << "sh -c '. \"$HOME/.profile\" && exec kvusers' >&4 2>&5 4>&- 5>&-\n";
 
   PtyOptions options;
-  options.args = {"/bin/sh", "-c", "exec unshare \"$@\"", "unshare", "--mount", "--propagation", "private", "/bin/sh", s + "/guide.sh"};
+  // unshare as PATH finds it; it runs the script in the new namespace itself.
+  options.args = {"/bin/sh", "-c", "exec unshare \"$@\"", "unshare", "--mount",
+                  "--propagation", "private", "/bin/sh", s + "/guide.sh"};
   options.unsetEnv = {"KV_DRIVE_A", "KV_DRIVE_F"};
   PtyTerminal term(options);
   ASSERT_TRUE(WaitForMenu(term, 0)) << Read(log);
