@@ -13,6 +13,7 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 skip() { echo "Debian package test: not run ($*)"; exit 0; }
 
 [ -n "$deb" ] || { echo "FAIL: no package in $build (make deb makes it)"; exit 1; }
+version=$(dpkg-deb -f "$deb" Version)
 [ "$(id -u)" -eq 0 ] || skip "installing a package needs root"
 for tool in dpkg lintian man; do
   command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed (tools/packages.sh test)"
@@ -38,7 +39,10 @@ trap remove EXIT
 trap "exit 1" TERM INT HUP
 
 if out=$(run dpkg -i "$deb" 2>&1); then
-  [ "$(/usr/bin/kvusers --version)" = "kvusers 4.0" ] || fail "kvusers --version: $(/usr/bin/kvusers --version 2>&1)"
+  for program in kvusers kvstation; do
+    [ "$(/usr/bin/$program --version 2>&1)" = "$program $version" ] ||
+      fail "$program --version: $(/usr/bin/$program --version 2>&1)"
+  done
   for page in kvusers kvstation; do
     [ "$(man -w "$page" 2>&1)" = "/usr/share/man/man1/$page.1.gz" ] || fail "man -w $page: $(man -w "$page" 2>&1)"
   done
