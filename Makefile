@@ -43,7 +43,9 @@ test-build: test-packages
 check: test-build
 	ctest --test-dir build --output-on-failure -j $(JOBS) $${TEST:+-R "$$TEST"}
 
-test-plain: check
+# Every plain test, whatever TEST says.
+test-plain: test-build
+	ctest --test-dir build --output-on-failure -j $(JOBS)
 
 # The programs as a Release build with GCC here and the fuzz build with Clang
 # below, so a warning that only optimisation or the other compiler finds fails the run.
