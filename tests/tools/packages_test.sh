@@ -25,6 +25,7 @@ expect "all present" 0 "" -- "$script" --check test bash coreutils
 expect "one missing" 1 "Missing for the tests: kv-no-such-package; .*apt-get install -y --no-install-recommends kv-no-such-package$" \
   -- "$script" --check test bash kv-no-such-package
 expect "two missing, build set" 1 "Missing to build the programs: kv-a kv-b;" -- "$script" --check build kv-a bash kv-b
+expect "the package set" 1 "Missing to build the Debian package: kv-a;" -- "$script" --check package kv-a
 expect "usage" 2 "usage:" -- "$script" --check nonsense
 
 # A user who may not install: the install mode stops with the command instead.
