@@ -44,10 +44,13 @@ fuzz_one() {  # target
   # The targets make their scratch files under TMPDIR, so they go with $work;
   # every path is absolute, as a target may change its working directory. A
   # target that hangs outside an input (which -timeout catches) is ended too.
+  # The targets yield the processor to the test suites that make test runs
+  # beside them, whose tests wait on deadlines.
   (cd "$dir" && TMPDIR=$dir/tmp \
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    timeout --kill-after=10 $((seconds + 120)) "$program" -max_total_time="$seconds" -max_len="$(max_len_of "$target")" -timeout=20 \
+    nice -n 10 timeout --kill-after=10 $((seconds + 120)) \
+    "$program" -max_total_time="$seconds" -max_len="$(max_len_of "$target")" -timeout=20 \
       -rss_limit_mb=2048 -artifact_prefix="$dir/artifacts/" -print_final_stats=1 \
       "$dir/corpus" >"$dir/log" 2>&1)
   status=$?
