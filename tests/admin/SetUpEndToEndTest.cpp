@@ -9,12 +9,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/Installation.h"
@@ -66,7 +68,10 @@ std::vector<std::string> MarkdownBlocks(const std::vector<std::string>& section)
       continue;
     }
     if (lead >= 4 && (inBlock || afterBlank)) {
-      if (!inBlock) blocks.emplace_back(), indent = lead;
+      if (!inBlock) {
+        blocks.emplace_back();
+        indent = lead;
+      }
       blocks.back() += line.substr(std::min(indent, lead)) + "\n";
       inBlock = true;
     } else {
