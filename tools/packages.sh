@@ -4,25 +4,24 @@
 #   tools/packages.sh [--check] build|package|test [PACKAGE...]
 # "build" is what the programs need; "package" adds what `make deb` needs;
 # "test" adds everything any test, fuzz target or benchmark needs. Extra
-# PACKAGE names replace the set (for the script's own test). --check only reports: exit 1 and the command when
-# something is missing. Everything this prints is one line.
+# PACKAGE names replace the set (for the script's own test). --check only
+# reports: exit 1 and the command when something is missing. Everything this
+# prints is one line.
 set -euo pipefail
 
-build_packages=(cmake g++ make pkg-config libncurses-dev)
+# kvstation keeps its seat history in SQLite.
+build_packages=(cmake g++ make pkg-config libncurses-dev libsqlite3-dev)
 # dpkg-shlibdeps finds the Debian package's dependencies.
 package_packages=("${build_packages[@]}" dpkg-dev)
 # GoogleTest and libvterm for the test programs, clang for the fuzz targets,
-# strace for the benchmarks, GlusterFS and FUSE for the tests across machines,
-# and for the Debian package's test lintian to check it and man-db to find its
-# manual pages once installed.
+# strace for the benchmarks, xmllint, rsvg-convert and libpng to check, draw
+# and read the seat history's chart, GlusterFS and FUSE for the tests across
+# machines, and for the Debian package's test lintian to check it and man-db
+# to find its manual pages once installed.
 test_packages=("${package_packages[@]}" libgtest-dev libgmock-dev libvterm-dev clang strace
+               librsvg2-bin libxml2-utils libpng-dev
                glusterfs-server glusterfs-client fuse3 attr
                lintian man-db)
-
-# kvstation keeps its seat history in SQLite; the tests check its chart with
-# xmllint, draw it with rsvg-convert and read the picture with libpng.
-build_packages+=(libsqlite3-dev)
-test_packages+=(libsqlite3-dev librsvg2-bin libxml2-utils libpng-dev)
 
 check_only=false
 if [ "${1:-}" = --check ]; then check_only=true; shift; fi
