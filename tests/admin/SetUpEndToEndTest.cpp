@@ -107,8 +107,8 @@ std::vector<std::string> ManualBlocks(const std::vector<std::string>& section) {
 
 // The guide's blocks, in order: what root runs to install, to make the shared
 // directory and the user control file, and to write a disk; then the lines
-// each user puts in their profile.
-enum GuideBlock { Install, SharedFile, Disk, Profile, GuideBlocks };
+// each user puts in their profile, and what they run to check the set-up.
+enum GuideBlock { Install, SharedFile, Disk, Profile, Check, GuideBlocks };
 
 std::vector<std::string> ReadmeGuide() {
   return MarkdownBlocks(Section(Read(KV_SOURCE_DIR "/README.md"), "## Setting up an installation", "## "));
@@ -152,6 +152,7 @@ TEST(SettingUpAnInstallation, TheReadmesStepsLetAWorkstationUserAddADisk) {
   fs::create_directory_symlink(KV_BUILD_DIR, s + "/checkout/build");
   std::ofstream(s + "/as-root.sh") << guide[Install] << guide[SharedFile] << guide[Disk];
   std::ofstream(s + "/profile") << guide[Profile];
+  std::ofstream(s + "/check.sh") << ". \"$HOME/.profile\"\nset -e\n" << guide[Check];
   const std::string log = s + "/guide.log";
 
   // Everything up to the user's login goes to the log, each step with a
@@ -174,6 +175,7 @@ TEST(SettingUpAnInstallation, TheReadmesStepsLetAWorkstationUserAddADisk) {
       << "echo '== as alice'\n"
       << "timeout 10 " << asAlice << "sh -c 'cat >>\"$HOME/.profile\"' <'" << s << "/profile'\n"
       << "timeout 10 " << asAlice << "sh -c '. \"$HOME/.profile\"; echo \"user $(id -un), groups $(id -Gn)\"'\n"
+      << "timeout 10 " << asAlice << "sh '" << s << "/check.sh' && echo '== the check passed'\n"
       << "exec " << asAlice << "sh -c '. \"$HOME/.profile\" && exec kvusers' >&4 2>&5 4>&- 5>&-\n";
 
   PtyOptions options;
@@ -184,6 +186,7 @@ TEST(SettingUpAnInstallation, TheReadmesStepsLetAWorkstationUserAddADisk) {
   PtyTerminal term(options);
   ASSERT_TRUE(WaitForMenu(term, 0)) << Read(log);
   EXPECT_NE(Read(log).find("user alice, groups alice kvusers"), std::string::npos) << Read(log);
+  EXPECT_NE(Read(log).find("== the check passed"), std::string::npos) << Read(log);
   term.Send("a");
   ASSERT_TRUE(term.WaitForText(2, 2, "Enter drive letter for K&V Disk 1:"));
   term.Send("a\r");
