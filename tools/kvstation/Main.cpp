@@ -100,11 +100,13 @@ constexpr Command Commands[] = {
      "Exit status 0 when nothing is found, 1 when something is (or the file\n"
      "cannot be read), 2 for a usage error.",
      1, 1, nullptr, RunCheck},
-    {"unlock", "FILE SERIAL [--if-user USERID]",
+    {"unlock", "FILE SERIAL [--if-user USERID | --if-user-hex HEX]",
      "Clear the user ID of SERIAL's record, as kvusers' Unlock does (read and\n"
      "write, denying write), but only while the record is in use and, with\n"
-     "--if-user, only while it holds USERID: its bytes, or its text as list\n"
-     "--json gives it. Otherwise fail with the reason; the file is unchanged.",
+     "--if-user, only while its ID reads exactly USERID as list --json gives it\n"
+     "(user_id: the code page 437 text up to the first zero byte), or with\n"
+     "--if-user-hex, only while all 16 bytes are HEX (user_id_hex, 32 digits).\n"
+     "Otherwise fail with the reason; the file is unchanged.",
      2, 2, "--if-user= --if-user-hex=", RunUnlock},
     {"watch", "FILE --db PATH [--every SECONDS]",
      "Sample FILE every SECONDS (10 unless given; 0.5 or 1m also do) as kvusers'\n"

@@ -90,8 +90,9 @@ std::string ReadFileImage(const std::string& hostPath, FileImage* image);
 // A user ID's bytes up to the first NUL read as code page 437, in UTF-8;
 // control bytes (0x01-0x1F, 0x7F) stay control characters.
 std::string UserIdText(const uint8_t* id);
-// Whether the ID is wanted, given either as its bytes or as its UserIdText.
-bool UserIdIs(const uint8_t* id, const std::string& wanted);
+// 32 hexadecimal digits (either case) as the 16 bytes of a user ID; false
+// for anything else.
+bool ParseUserIdHex(const std::string& hex, uint8_t userId[16]);
 // Adds the members "user_id" (UserIdText) and "user_id_hex" to an object.
 class JsonWriter;
 void AddUserId(JsonWriter& json, const uint8_t* id);

@@ -1,16 +1,33 @@
 // unlock: frees a seat that a failed workstation left in use, as the
 // administration program's Unlock does, for scripts: only while the seat is
 // still in use and, if asked, still held by the same user ID.
+#include <cstring>
+
 #include "Station.h"
 
 namespace {
 
+// The holder the seat must still have: the text of its user ID as list
+// --json gives it (user_id), or all 16 bytes (user_id_hex). Exact, so that
+// one argument can never fit two different IDs.
+struct Holder {
+  const std::string* text = nullptr;
+  bool byBytes = false;
+  uint8_t bytes[UserIdBytes] = {};
+
+  bool Matches(const uint8_t* id) const {
+    if (byBytes) return std::memcmp(id, bytes, UserIdBytes) == 0;
+    return !text || UserIdText(id) == *text;
+  }
+};
+
 // Why the record found must be left alone, or "" to unlock it.
-std::string Refusal(const UserRecord& record, const Arguments& args) {
-  if (RecordFree(record)) return "serial " + args[1] + " is not in use";
-  if (RecordDeleted(record)) return "serial " + args[1] + " is deleted";
-  if (const std::string* wanted = args.Value("--if-user"); wanted && !UserIdIs(record.userId, *wanted)) {
-    return "serial " + args[1] + " is held by \"" + ShownUserId(record.userId) + "\", not by the user ID given";
+std::string Refusal(const UserRecord& record, const std::string& serial, const Holder& holder) {
+  if (RecordFree(record)) return "serial " + serial + " is not in use";
+  if (RecordDeleted(record)) return "serial " + serial + " is deleted";
+  if (!holder.Matches(record.userId)) {
+    return "serial " + serial + " is held by \"" + ShownUserId(record.userId) + "\" (" + UserIdHex(record.userId) +
+           "), not by the user ID given";
   }
   return "";
 }
@@ -20,8 +37,15 @@ std::string Refusal(const UserRecord& record, const Arguments& args) {
 int RunUnlock(const Arguments& args) {
   SerialNumber serial;
   if (!ParseSerial(args[1], &serial)) return UsageError("unlock", "SERIAL must be a signed 32-bit decimal", args[1]);
-  if (const std::string* wanted = args.Value("--if-user"); wanted && wanted->empty()) {
-    return UsageError("unlock", "--if-user needs a user ID of 1 to 16 bytes", *wanted);
+  Holder holder;
+  holder.text = args.Value("--if-user");
+  if (holder.text && holder.text->empty()) return UsageError("unlock", "--if-user needs a user ID", *holder.text);
+  if (const std::string* hex = args.Value("--if-user-hex")) {
+    if (holder.text) return Fail("unlock", "give --if-user or --if-user-hex, not both", ExitUsage);
+    if (!ParseUserIdHex(*hex, holder.bytes)) {
+      return UsageError("unlock", "--if-user-hex needs the 32 hexadecimal digits of all 16 bytes", *hex);
+    }
+    holder.byBytes = true;
   }
 
   // Found again and checked under the same deny-write open that writes it, so
@@ -31,8 +55,9 @@ int RunUnlock(const Arguments& args) {
   if (found == 1) return Fail("unlock", args[0] + ": " + SeatResultText(OpenFailure()));
   UserRecord record;
   const bool read = found == -1 && ReadFoundRecord(handle, &record) == 0;
-  const std::string refusal =
-      found == 0 ? SeatResultText(SeatResult::NotFound) : !read ? "cannot read the record" : Refusal(record, args);
+  const std::string refusal = found == 0 ? SeatResultText(SeatResult::NotFound)
+                              : !read    ? "cannot read the record"
+                                         : Refusal(record, args[1], holder);
   if (!refusal.empty()) {
     DosClose(handle);
     return Fail("unlock", args[0] + ": " + refusal + "; nothing was written");

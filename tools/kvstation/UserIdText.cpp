@@ -37,9 +37,14 @@ std::string UserIdText(const uint8_t* id) {
   return text;
 }
 
-
-bool UserIdIs(const uint8_t* id, const std::string& wanted) {
-  return std::string(reinterpret_cast<const char*>(id), IdLength(id)) == wanted || UserIdText(id) == wanted;
+bool ParseUserIdHex(const std::string& hex, uint8_t userId[16]) {
+  if (hex.size() != 2u * UserIdBytes || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+    return false;
+  }
+  for (uint16_t i = 0; i < UserIdBytes; ++i) {
+    userId[i] = static_cast<uint8_t>(std::stoul(hex.substr(2 * i, 2), nullptr, 16));
+  }
+  return true;
 }
 
 void AddUserId(JsonWriter& json, const uint8_t* id) {
