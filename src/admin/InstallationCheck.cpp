@@ -178,7 +178,7 @@ bool ReportFile(const std::string& dosPath, const std::string& host, const FileS
     Fact("file", "valid head, " + std::to_string(CountOf(image.header)) + " records, " + std::to_string(seats.Seats()) +
                      " seats, " + std::to_string(seats.inUse) + " in use");
   }
-  for (const std::string& finding : FileFindings(image)) Fact("finding", finding);
+  for (const FileFinding& finding : FileFindings(image)) Fact("finding", finding.message);
   return true;
 }
 

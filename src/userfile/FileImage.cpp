@@ -1,5 +1,5 @@
-// The user control file read whole, and what in it would surprise the
-// program or the workstations. It only reads.
+// The user control file read as far as the format goes, and what in it
+// would surprise the program or the workstations. It only reads.
 #include "userfile/FileImage.h"
 
 #include <algorithm>
@@ -39,23 +39,32 @@ std::string Joined(const std::vector<size_t>& indexes, const std::vector<UserRec
   return joined;
 }
 
-std::vector<std::string> HeadFindings(const FileImage& image) {
-  std::vector<std::string> found;
+std::vector<FileFinding> HeadFindings(const FileImage& image) {
+  std::vector<FileFinding> found;
   const unsigned count = CountOf(image.header);
   const size_t present = image.records.size();
-  if (count > MaxRecordCount) found.push_back(Format("count %u is above 255", count));
-  if (present < count) found.push_back(Format("fewer records than counted: %zu of %u", present, count));
-  if (image.partialBytes > 0) {
-    found.push_back(Format("partial record: %u bytes at record %zu", unsigned{image.partialBytes}, present));
+  if (count > MaxRecordCount) found.push_back({"count_above_255", Format("count %u is above 255", count)});
+  if (present < count) {
+    found.push_back({"records_missing", Format("fewer records than counted: %zu of %u", present, count)});
   }
-  if (present > count) found.push_back(Format("records beyond the count: %zu, from record %u", present - count, count));
+  if (image.partialBytes > 0) {
+    found.push_back({"partial_record",
+                     Format("partial record: %u bytes at record %zu", unsigned{image.partialBytes}, present)});
+  }
+  if (present > count) {
+    found.push_back({"beyond_count", Format("records beyond the count: %zu, from record %u", present - count, count)});
+  }
+  if (image.excessBytes > 0) {
+    found.push_back({"beyond_format", Format("%u bytes after record 254, more than the format holds: not read",
+                                             unsigned{image.excessBytes})});
+  }
   return found;
 }
 
 // Every whole record counts here, also those beyond the count: the status
 // listing shows them all.
-std::vector<std::string> RecordFindings(const std::vector<UserRecord>& records) {
-  std::vector<std::string> found;
+std::vector<FileFinding> RecordFindings(const std::vector<UserRecord>& records) {
+  std::vector<FileFinding> found;
   std::map<int32_t, std::vector<size_t>> bySerial;
   std::map<std::string, std::vector<size_t>> byUser;
   for (size_t i = 0; i < records.size(); ++i) {
@@ -64,19 +73,21 @@ std::vector<std::string> RecordFindings(const std::vector<UserRecord>& records) 
     if (RecordInUse(record)) byUser[ShownUserId(record.userId)].push_back(i);
   }
   for (const auto& indexes : Repeated(bySerial)) {
-    found.push_back("serial " + std::to_string(SerialValue(records[indexes[0]].serial)) + " listed " +
-                    std::to_string(indexes.size()) + " times: records " + Joined(indexes));
+    found.push_back({"serial_repeated", "serial " + std::to_string(SerialValue(records[indexes[0]].serial)) +
+                                            " listed " + std::to_string(indexes.size()) + " times: records " +
+                                            Joined(indexes)});
   }
   for (size_t i = 0; i < records.size(); ++i) {
     const UserRecord& record = records[i];
     if (SerialValue(record.serial) == 0 && std::memcmp(record.userId, DeletedUserId, UserIdBytes) != 0) {
-      found.push_back(Format("record %zu: serial 0 but not marked deleted (user ID %s)", i,
-                             UserIdHex(record.userId).c_str()));
+      found.push_back({"serial_zero_not_deleted", Format("record %zu: serial 0 but not marked deleted (user ID %s)", i,
+                                                         UserIdHex(record.userId).c_str())});
     }
   }
   for (const auto& indexes : Repeated(byUser)) {
-    found.push_back("user ID \"" + ShownUserId(records[indexes[0]].userId) + "\" holds " +
-                    std::to_string(indexes.size()) + " seats: serials " + Joined(indexes, &records));
+    found.push_back({"user_several_seats", "user ID \"" + ShownUserId(records[indexes[0]].userId) + "\" holds " +
+                                               std::to_string(indexes.size()) + " seats: serials " +
+                                               Joined(indexes, &records)});
   }
   return found;
 }
@@ -94,20 +105,23 @@ int16_t ReadFileImage(const char* dosPath, FileImage* image, uint16_t* openError
   *openError = DosOpen(dosPath, OpenRead | ShareDenyNone, &handle);
   if (*openError != DosOk) return 1;
 
+  // The head and the most records a file can count, in one read; the size
+  // tells what lies beyond them.
   *image = FileImage{};
-  bool read = DosRead(handle, &image->header, sizeof image->header, &image->headBytes) == DosOk;
-  // A read short of what was asked is the end of the file.
-  for (uint16_t got = MaxRecordsPerRead; read && image->headBytes == UserFileHeaderBytes && got == MaxRecordsPerRead;) {
-    const size_t at = image->records.size();
-    image->records.resize(at + MaxRecordsPerRead);
-    read = ReadUserRecords(handle, &image->records[at], MaxRecordsPerRead, &got) == 0;
-    image->records.resize(at + (read ? got : 0));
-  }
-  int32_t end = 0;
-  read = read && DosSeek(handle, 0, SeekCurrent, &end) == DosOk;
-  image->partialBytes = read ? end - image->headBytes - UserRecordBytes * image->records.size() : 0;
+  UserFileImage bytes;
+  uint16_t read = 0;
+  int32_t size = 0;
+  const bool done = DosRead(handle, &bytes, UserFileHeaderBytes + UserRecordBytes * MaxRecordCount, &read) == DosOk &&
+                    DosSeek(handle, 0, SeekEnd, &size) == DosOk;
   DosClose(handle);
-  return read ? 0 : 1;
+  if (!done) return 1;
+  image->header = bytes.header;
+  image->headBytes = read < UserFileHeaderBytes ? read : UserFileHeaderBytes;
+  bytes.bytes = read;
+  image->records.assign(bytes.records, bytes.records + ImageRecords(bytes));
+  image->partialBytes = read - image->headBytes - UserRecordBytes * static_cast<uint32_t>(image->records.size());
+  image->excessBytes = size > read ? static_cast<uint32_t>(size - read) : 0;
+  return 0;
 }
 
 void SeatCounts::Add(const UserRecord& record) {
@@ -131,16 +145,17 @@ std::string FileFault(const FileImage& image) {
   return "";
 }
 
-std::vector<std::string> FileFindings(const FileImage& image) {
+std::vector<FileFinding> FileFindings(const FileImage& image) {
   if (image.headBytes < UserFileHeaderBytes) {
-    return {Format("invalid head: the file is %u bytes long", unsigned{image.headBytes})};
+    return {{"head_short", Format("invalid head: the file is %u bytes long", unsigned{image.headBytes})}};
   }
   // Nothing after a wrong marker can be taken for this file's format.
   if (!MarkerValid(image.header)) {
-    return {Format("invalid head: marker %02X %02X instead of 01 0A", image.header.marker[0], image.header.marker[1])};
+    return {{"marker_wrong", Format("invalid head: marker %02X %02X instead of 01 0A", image.header.marker[0],
+                                    image.header.marker[1])}};
   }
-  std::vector<std::string> found = HeadFindings(image);
-  const std::vector<std::string> records = RecordFindings(image.records);
+  std::vector<FileFinding> found = HeadFindings(image);
+  const std::vector<FileFinding> records = RecordFindings(image.records);
   found.insert(found.end(), records.begin(), records.end());
   return found;
 }

@@ -1,6 +1,7 @@
-// The whole user control file as the status listing reads it (read only,
-// denying nothing), and what in it would surprise the program or the
-// workstations: for the companion's check and the program's --check.
+// The user control file as the status listing reads it (read only, denying
+// nothing), but never more of it than the format holds, however large the
+// file; and what in it would surprise the program or the workstations: for
+// the companion's check and the program's --check.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -12,8 +13,9 @@
 struct FileImage {
   UserFileHeader header;
   uint16_t headBytes;               // fewer than 4 when the file is shorter than a head
-  std::vector<UserRecord> records;  // every whole record to the end, also beyond the count
-  uint32_t partialBytes;            // after the last whole record
+  std::vector<UserRecord> records;  // every whole record among the first 255, also beyond the count
+  uint32_t partialBytes;            // after the last whole record, within the first 255
+  uint32_t excessBytes;             // after the 255th record: more than the format holds, never read
 };
 
 // Reads the file at a DOS path. 0 when read; 1 otherwise, with the DOS error
@@ -33,12 +35,20 @@ SeatCounts CountSeats(const FileImage& image);
 // What makes the file unusable to the program ("has an invalid head", ...),
 // or "" when the head is valid and every counted record is there.
 std::string FileFault(const FileImage& image);
-// One line for each thing that would surprise the program or the
-// workstations: an invalid head, a count above 255, fewer records than
-// counted, a partial record, records beyond the count, a serial number
-// listed more than once, serial 0 not marked deleted, one user ID holding
-// several seats.
-std::vector<std::string> FileFindings(const FileImage& image);
+// One thing that would surprise the program or the workstations: a code
+// that scripts go by and the line that says it.
+struct FileFinding {
+  const char* code;
+  std::string message;
+};
+// Each of them: an invalid head (head_short, marker_wrong), a count above
+// 255 (count_above_255), fewer records than counted (records_missing), a
+// partial record (partial_record), records beyond the count (beyond_count),
+// bytes beyond the most the format holds (beyond_format), a serial number
+// listed more than once (serial_repeated), serial 0 not marked deleted
+// (serial_zero_not_deleted), one user ID holding several seats
+// (user_several_seats).
+std::vector<FileFinding> FileFindings(const FileImage& image);
 
 // Bytes as they are shown: printable ASCII as it is, the backslash (unless
 // backslashAsIs, as in DOS paths) and every other byte as \xNN.

@@ -1,4 +1,7 @@
-// check: one line per finding, exit 0/1/2, and the file never written.
+// check: one line per finding, exit 0/1/2/3, and the file never written.
+#include <algorithm>
+#include <filesystem>
+
 #include "StationTest.h"
 
 namespace {
@@ -61,13 +64,65 @@ TEST_F(StationTest, CheckReportsEachFindingOnItsOwnLine) {
   }
 }
 
-TEST_F(StationTest, CheckExitsTwoForUsageAndOneForAFileItCannotRead) {
-  for (const std::vector<std::string>& args : {std::vector<std::string>{"check"}, {"check", path, "--json"}}) {
-    ExpectFailure(RunStation(args), 2, args.back());
-  }
+// Monitoring tells a damaged file (1) from one it could not check (3): a
+// moment's hold by another open is no finding.
+TEST_F(StationTest, CheckExitsThreeForAFileItCouldNotCheck) {
+  ExpectFailure(RunStation({"check"}), 2, "no FILE");
   const StationRun missing = RunStation({"check", dir + "/NONE.DAT"});
-  ExpectFailure(missing, 1);
+  ExpectFailure(missing, 3, "missing");
   EXPECT_EQ(missing.out, "");
+  const StationRun missingJson = RunStation({"check", "--json", dir + "/NONE.DAT"});
+  ExpectFailure(missingJson, 3, "missing, JSON");
+  EXPECT_EQ(missingJson.out, R"({"checked":false,"error":"cannot open )" + dir +
+                                 R"(/NONE.DAT: file not found","findings":[]})" "\n");
+
+  Write({FreeRecord(1)}, 2);
+  {
+    station::StationHold holder(path, "rw", "deny-all");
+    ASSERT_TRUE(holder.Held());
+    const StationRun held = RunStation({"check", path});
+    ExpectFailure(held, 3, "held");
+    EXPECT_NE(held.err.find("refused by a sharing mode"), std::string::npos) << held.err;
+    const StationRun summary = RunStation({"summary", path});
+    ExpectFailure(summary, 1, "summary, held");
+    EXPECT_NE(summary.err.find("could not be checked"), std::string::npos) << summary.err;
+  }
+  EXPECT_EQ(RunStation({"check", path}).status, 1) << "released: the missing record is a finding";
+  const StationRun summary = RunStation({"summary", path});
+  ExpectFailure(summary, 1, "summary, damaged");
+  EXPECT_NE(summary.err.find("findings:"), std::string::npos) << summary.err;
+}
+
+TEST_F(StationTest, CheckJsonGivesEachFindingWithItsCode) {
+  Write({FreeRecord(5), InUseRecord(6, "A"), InUseRecord(5, "A"), FreeRecord(0)}, 3);
+  const StationRun run = RunStation({"check", path, "--json"});
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.out, R"({"checked":true,"error":"","findings":[)"
+                     R"({"code":"beyond_count","message":"records beyond the count: 1, from record 3"},)"
+                     R"({"code":"serial_repeated","message":"serial 5 listed 2 times: records 0, 2"},)"
+                     R"({"code":"serial_zero_not_deleted","message":"record 3: serial 0 but not marked deleted )"
+                     R"x((user ID 00000000000000000000000000000000)"},)x"
+                     R"({"code":"user_several_seats","message":"user ID \"A\" holds 2 seats: serials 6, 5"}]})"
+                     "\n");
+  Write({});
+  EXPECT_EQ(RunStation({"check", "--json", path}).out, R"({"checked":true,"error":"","findings":[]})" "\n");
+}
+
+// A file far larger than the format holds is read only as far as the format
+// goes: the rest is one finding, and list and summary show the 255 records.
+TEST_F(StationTest, NoCommandReadsMoreThanTheFormatHolds) {
+  Write(FreeRecords(1, 255));
+  std::filesystem::resize_file(path, 100 << 20);
+  const uint32_t excess = (100 << 20) - (UserFileHeaderBytes + UserRecordBytes * MaxRecordCount);
+  const StationRun check = RunStation({"check", path});
+  EXPECT_EQ(check.status, 1) << check.err;
+  EXPECT_EQ(check.out, std::to_string(excess) + " bytes after record 254, more than the format holds: not read\n");
+  const StationRun summary = RunStation({"summary", path});
+  EXPECT_EQ(summary.status, 0) << summary.err;
+  EXPECT_EQ(summary.out, "seats=255 in_use=0 free=255 deleted=0 beyond_count=0\n");
+  const StationRun list = RunStation({"list", path});
+  EXPECT_EQ(list.status, 0) << list.err;
+  EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 256) << "the head and 255 records";
 }
 
 }  // namespace

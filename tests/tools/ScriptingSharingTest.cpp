@@ -31,7 +31,7 @@ TEST_F(StationTest, AHolderRefusesTheCommandsItsSharingModeRefuses) {
       if (c.readsAllowed) {
         EXPECT_EQ(run.status, 0) << mode << " " << args[0] << ": " << run.err;
       } else {
-        ExpectFailure(run, 1, mode + " " + args[0]);
+        ExpectFailure(run, args[0] == "check" ? 3 : 1, mode + " " + args[0]);
         EXPECT_EQ(run.out, "") << mode << " " << args[0];
       }
     }

@@ -1,4 +1,5 @@
-// The whole user control file read at once, as the status listing reads it.
+// The user control file read as the status listing reads it, but never more
+// of it than the format can hold, however large the file.
 #include "Station.h"
 
 std::string ReadFileImage(const std::string& hostPath, FileImage* image) {

@@ -86,20 +86,25 @@ constexpr Command Commands[] = {
      "  seats=N in_use=N free=N deleted=N beyond_count=N\n"
      "Seats are the counted records not deleted. With --json, one JSON object\n"
      "with the same numbers and the user IDs in use. Fails if the head is\n"
-     "invalid or records are missing. With --prometheus, the numbers as gauges\n"
-     "in the Prometheus text format, and kvusers_file_sound 1 or 0; the exit\n"
-     "status is then 0 also for a file that cannot be used (its gauge says so).",
+     "invalid or records are missing (\"findings: ...\"), or if the file\n"
+     "cannot be read (\"could not be checked: ...\"). With --prometheus, the\n"
+     "numbers as gauges in the Prometheus text format, and kvusers_file_sound\n"
+     "1 or 0; the exit status is then 0 also for a file that cannot be used\n"
+     "(its gauge says so).",
      1, 1, "--json --prometheus", RunSummary},
-    {"check", "FILE",
-     "Read the whole file as kvusers' Status does (read only, denying nothing)\n"
-     "and print one line for each thing that would surprise kvusers or the\n"
-     "workstations: an invalid head, a count above 255, fewer records than\n"
-     "counted, a partial record, records beyond the count, a serial number\n"
-     "listed more than once among records not deleted, a record with serial 0\n"
-     "not marked deleted, one user ID holding several seats. Never writes.\n"
-     "Exit status 0 when nothing is found, 1 when something is (or the file\n"
-     "cannot be read), 2 for a usage error.",
-     1, 1, nullptr, RunCheck},
+    {"check", "FILE [--json]",
+     "Read the file as kvusers' Status does (read only, denying nothing), up to\n"
+     "the most the format holds, and print one line for each thing that would\n"
+     "surprise kvusers or the workstations: an invalid head, a count above 255,\n"
+     "fewer records than counted, a partial record, records beyond the count,\n"
+     "bytes beyond the most the format holds, a serial number listed more than\n"
+     "once among records not deleted, a record with serial 0 not marked\n"
+     "deleted, one user ID holding several seats. Never writes. With --json,\n"
+     "one JSON object: checked, error, and findings, each with a code and a\n"
+     "message. Exit status 0 when nothing is found, 1 when something is, 2 for\n"
+     "a usage error, 3 when the file could not be checked (missing, refused by\n"
+     "a sharing mode, a read error).",
+     1, 1, "--json", RunCheck},
     {"unlock", "FILE SERIAL [--if-user USERID | --if-user-hex HEX]",
      "Clear the user ID of SERIAL's record, as kvusers' Unlock does (read and\n"
      "write, denying write), but only while the record is in use and, with\n"
@@ -151,7 +156,8 @@ void PrintUsage(FILE* out) {
              "sharing the user control file with kvusers through DOS sharing modes.\n"
              "Paths are host paths (a backslash separates names, as in DOS). Options\n"
              "may come before or after the other arguments; -- ends them. Exit\n"
-             "status 0 on success, 1 when the operation fails, 2 for a usage error.\n\n"
+             "status 0 on success, 1 when the operation fails, 2 for a usage error\n"
+             "(check: 3 when the file could not be checked).\n\n"
              "Commands:\n",
              out);
   for (const Command& command : Commands) std::fprintf(out, "  %-9s %s\n", command.name, command.synopsis);

@@ -37,6 +37,7 @@ std::string ShownArgument(const std::string& word);
 constexpr int ExitOk = 0;
 constexpr int ExitFailed = 1;
 constexpr int ExitUsage = 2;
+constexpr int ExitUnchecked = 3;  // check: the file could not be read to be checked
 
 // Prints "kvstation <command>: <what>" as one line on standard error and
 // returns code, for `return Fail(...)`.
@@ -83,8 +84,9 @@ std::string SeatResultText(SeatResult result);
 // sharing mode refused the open, else Failed.
 SeatResult OpenFailure();
 
-// The whole file as the status listing reads it, at a host path: "" when
-// read, else what failed ("cannot open FILE: access denied ...").
+// The file as the status listing reads it, at a host path, up to the most
+// the format holds: "" when read, else what failed ("cannot open FILE:
+// access denied ...").
 std::string ReadFileImage(const std::string& hostPath, FileImage* image);
 
 // A user ID's bytes up to the first NUL read as code page 437, in UTF-8;

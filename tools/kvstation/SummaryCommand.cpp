@@ -61,9 +61,10 @@ int RunSummary(const Arguments& args) {
   if (args.Has("--prometheus")) return PrintPrometheus(args[0]);
   FileImage image;
   const std::string error = ReadFileImage(args[0], &image);
-  if (!error.empty()) return Fail("summary", error);
+  // Which of check's outcomes it met, though summary exits 1 for both.
+  if (!error.empty()) return Fail("summary", "could not be checked: " + error);
   const std::string fault = FileFault(image);
-  if (!fault.empty()) return Fail("summary", args[0] + " " + fault + " (kvstation check tells more)");
+  if (!fault.empty()) return Fail("summary", "findings: " + args[0] + " " + fault + " (kvstation check lists them)");
 
   // Seats are the counted records that are not deleted; records beyond the
   // count are no seats, since the workstations never look at them.
