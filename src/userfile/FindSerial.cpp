@@ -12,9 +12,10 @@ int16_t CloseAndFail(int16_t* handle) {
 }  // namespace
 
 int16_t FindSerial(const char* path, const SerialNumber& serial, int16_t* handle) {
-  // The head and every record it can count in one read.
-  UserFileImage image;
-  if (OpenAndReadUserFile(path, OpenReadWrite, ShareDenyWrite, handle, &image, MaxRecordCount) != 0) return 1;
+  // The head and every record it can count in one read, kept for the write
+  // that may follow.
+  const UserFileImage& image = SearchImage;
+  if (OpenAndReadUserFile(path, OpenReadWrite, ShareDenyWrite, handle, &SearchImage, MaxRecordCount + 1) != 0) return 1;
   const uint16_t counted = RecordCount;
   const uint16_t whole = ImageRecords(image);
   const uint16_t present = whole < counted ? whole : counted;

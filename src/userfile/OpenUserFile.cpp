@@ -49,7 +49,9 @@ int16_t OpenAndReadUserFile(const char* path, uint16_t access, uint16_t sharing,
                             UserFileImage* image, uint16_t maxRecords) {
   if (maxRecords > MaxRecordCount + 1) maxRecords = MaxRecordCount + 1;
   const auto size = static_cast<uint16_t>(UserFileHeaderBytes + UserRecordBytes * maxRecords);
-  return OpenAndRead(path, access | sharing, handle, image, size, &image->bytes);
+  const int16_t result = OpenAndRead(path, access | sharing, handle, image, size, &image->bytes);
+  image->endsFile = image->bytes < size;
+  return result;
 }
 
 uint16_t ImageRecords(const UserFileImage& image) {

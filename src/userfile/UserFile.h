@@ -62,6 +62,7 @@ struct UserFileImage {
   UserFileHeader header;
   UserRecord records[MaxRecordCount + 1];  // the most a file can count, and one more
   uint16_t bytes;  // how many bytes of header and records were read: where the handle stands
+  bool endsFile;   // the read stopped short of what was asked: the file ends after bytes
 };
 
 // OpenUserFile that reads, in the one read of the head, up to maxRecords
@@ -73,6 +74,24 @@ int16_t OpenAndReadUserFile(const char* path, uint16_t access, uint16_t sharing,
 // The records of image that came whole.
 uint16_t ImageRecords(const UserFileImage& image);
 
+// What FindSerial read of the file it left open (the head and up to 256
+// records), so that a write after the search can put back what it changed.
+extern UserFileImage SearchImage;
+
+// One write of a change to an open user control file.
+struct FileChange {
+  int32_t at;  // offset from the start of the file
+  const void* bytes;
+  uint16_t length;
+};
+// Makes the changes in order and commits them: 0. When a write or the commit
+// fails, the file is put back byte for byte as before shows it (before: what
+// was read of it under this same open, which has denied writing to others
+// since): each changed byte is written back, what was appended is cut off
+// again (shortening needs no space), and that is committed; 1. Every change
+// must lie within before's bytes or just after the end of the file.
+int16_t CommitChanges(int16_t handle, const UserFileImage& before, const FileChange* changes, uint16_t count);
+
 // Opens path read/write deny-write and looks for serial among the counted
 // records. -1: found, handle open just after that record. 0: not found, handle
 // open just after the last counted record. 1: open failed or the file holds
@@ -82,8 +101,9 @@ int16_t FindSerial(const char* path, const SerialNumber& serial, int16_t* handle
 
 // Rewrites the record of serial in place, or appends one after the counted
 // records, then rewrites the count; closes the file. 0 or 1 (also when the
-// close cannot commit the data). An append to a file that already holds 255
-// records fails before anything is written.
+// commit fails); a failure leaves the file as it was (CommitChanges). An
+// append to a file that already holds 255 records fails before anything is
+// written.
 int16_t WriteUserRecord(const char* path, const uint8_t* userId, const SerialNumber& serial);
 // The same on the handle that FindSerial left with found (-1 or 0) for
 // serial, so that a search and its write share one open; closes the handle.
@@ -124,15 +144,13 @@ int16_t SeekToFoundRecord(int16_t handle);
 // it again. 0, or 1 when the seek or the read fails or falls short.
 int16_t ReadFoundRecord(int16_t handle, UserRecord* record);
 // After FindSerial's -1 (and any ReadFoundRecord): writes userId over the user
-// ID of the record found, its serial number untouched, and closes the handle.
-// 0, or 1 when the seek or the write fails or the close cannot commit it.
+// ID of the record found, its serial number untouched, whole or not at all
+// (CommitChanges), and closes the handle. 0, or 1 when the write or its
+// commit fails.
 int16_t RewriteFoundUserId(int16_t handle, const uint8_t* userId);
 // The same marking the record deleted, whatever its user ID holds:
 // DeletedUserId and a serial number of 0, in one write.
 int16_t DeleteFoundRecord(int16_t handle);
-
-// Seeks to offset 2 and writes count, least significant byte first. 0 or 1.
-int16_t WriteRecordCount(int16_t handle, uint16_t count);
 
 // Writes count bytes at the current position (in pieces when count is more
 // than one DOS write can move). 0, or 1 when a write fails or falls short.
@@ -142,6 +160,3 @@ int16_t WriteExactly(int16_t handle, const void* bytes, size_t count);
 // committed the data, else 1.
 int16_t CloseAfterWrite(int16_t handle, bool written);
 
-// Writes the 16 bytes of userId and then the 4 of serial at the current
-// position, in one write. 0, or 1 when the write fails or falls short.
-int16_t WriteRecordFields(int16_t handle, const uint8_t* userId, const SerialNumber& serial);

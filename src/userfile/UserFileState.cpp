@@ -11,11 +11,13 @@
 uint8_t BlankUserId[16];
 uint16_t RecordCount;
 uint16_t UserFileOpenError;
+UserFileImage SearchImage;
 
 void ResetUserFileState() {
   std::memset(BlankUserId, 0, sizeof BlankUserId);
   RecordCount = 0;
   UserFileOpenError = 0;
+  SearchImage = UserFileImage{};
 }
 
 namespace {

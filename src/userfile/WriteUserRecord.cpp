@@ -3,19 +3,6 @@
 
 #include "userfile/UserFile.h"
 
-int16_t WriteRecordCount(int16_t handle, uint16_t count) {
-  const uint8_t bytes[2] = {static_cast<uint8_t>(count), static_cast<uint8_t>(count >> 8)};
-  int32_t position = 0;
-  return DosSeek(handle, 2, SeekStart, &position) == DosOk && WriteExactly(handle, bytes, sizeof bytes) == 0 ? 0 : 1;
-}
-
-int16_t WriteRecordFields(int16_t handle, const uint8_t* userId, const SerialNumber& serial) {
-  UserRecord record;
-  std::memcpy(record.userId, userId, UserIdBytes);
-  record.serial = serial;
-  return WriteExactly(handle, &record, UserRecordBytes);
-}
-
 int16_t WriteUserRecord(const char* path, const uint8_t* userId, const SerialNumber& serial) {
   int16_t handle = -1;
   const int16_t found = FindSerial(path, serial, &handle);
@@ -23,15 +10,23 @@ int16_t WriteUserRecord(const char* path, const uint8_t* userId, const SerialNum
 }
 
 int16_t WriteFoundRecord(int16_t handle, int16_t found, const uint8_t* userId, const SerialNumber& serial) {
-  bool written = true;
-  if (found == -1) {
-    written = SeekToFoundRecord(handle) == 0;
-  } else if (RecordCount >= MaxRecordCount) {
+  // The search left the position just after the record found, or just after
+  // the last counted record, where an append goes.
+  int32_t end = 0;
+  bool written = DosSeek(handle, 0, SeekCurrent, &end) == DosOk;
+  if (found != -1 && RecordCount >= MaxRecordCount) {
     written = false;  // a count of 256 would make every later open refuse the file
-  } else {
-    ++RecordCount;  // the search left the position just after the last counted record
+  } else if (found != -1) {
+    ++RecordCount;
+    end += UserRecordBytes;
   }
 
-  written = written && WriteRecordFields(handle, userId, serial) == 0 && WriteRecordCount(handle, RecordCount) == 0;
+  UserRecord record;
+  std::memcpy(record.userId, userId, UserIdBytes);
+  record.serial = serial;
+  const uint8_t count[2] = {static_cast<uint8_t>(RecordCount), static_cast<uint8_t>(RecordCount >> 8)};
+  // The count last, so that it never counts a record not yet whole.
+  const FileChange changes[] = {{end - UserRecordBytes, &record, UserRecordBytes}, {2, count, sizeof count}};
+  written = written && CommitChanges(handle, SearchImage, changes, 2) == 0;
   return CloseAfterWrite(handle, written);
 }

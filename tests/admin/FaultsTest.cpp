@@ -359,10 +359,10 @@ TEST_F(FaultsTest, UserFileReplacedBetweenOperations) {
 }
 
 // A file that cannot grow (the file-size limit: the write past it falls
-// short, the next fails with EFBIG): Add says it cannot write and stops, the
-// count is never raised over a record that is not whole, and what a short
-// write left beyond the count is ignored and later overwritten. Unlock and
-// Delete write in place and still work.
+// short, the next fails with EFBIG): Add says it cannot write and stops,
+// keeping the seats it added before; the seat that failed leaves nothing,
+// not even the part of a record that a short write made. Unlock and Delete
+// write in place and still work.
 TEST_F(FaultsTest, UserFileThatCannotGrow) {
   struct Case {
     const char* name;
@@ -386,9 +386,8 @@ TEST_F(FaultsTest, UserFileThatCannotGrow) {
     Restart();
     WriteUserFile({InUseRecord(5, "erin"), FreeRecord(6)});
     const std::vector<uint8_t> before = UserFileNow();
-    std::vector<uint8_t> afterAdd =
+    const std::vector<uint8_t> afterAdd =
         c.room < 20 ? before : UserFileBytes({InUseRecord(5, "erin"), FreeRecord(6), FreeRecord(10)});
-    afterAdd.resize(afterAdd.size() + size_t(c.room % 20));  // the zeros of a blank ID, cut short
     const ChildOutcome outcome = RunInChild([&] {
       if (std::string why = host_faults::LimitFileSize(off_t(before.size()) + c.room); !why.empty()) return why;
       std::vector<uint8_t> added;
@@ -494,7 +493,7 @@ TEST_F(FaultsTest, LinkFileNamesADriveThatIsNotReady) {
 // unavailable there: every open is refused, the listing's too, rather than
 // going on unprotected. A failed commit or write is "Cannot write user
 // file" (a device failure passes through the critical-error handler, which
-// prompts nobody) and the program goes on.
+// prompts nobody), the file is left as it was, and the program goes on.
 TEST_F(FaultsTest, DiskWhoseFilesystemFails) {
   struct Case {
     const char* name;
@@ -516,10 +515,10 @@ TEST_F(FaultsTest, DiskWhoseFilesystemFails) {
       {"commits fail with EIO",
        {0, EIO, 0},
        {"User already exists", CannotWrite},
-       {CannotWrite, CannotWrite},
+       {CannotWrite, CannotFind},
        true,
-       {StatusRow(5, "Inactive")},
-       {FreeRecord(5), DeletedRecord(), DeletedRecord()}},
+       {StatusRow(5, "erin"), StatusRow(6, "Inactive")},
+       records},
       {"writes fail with EIO",
        {0, 0, EIO},
        {"User already exists", CannotWrite},

@@ -5,5 +5,6 @@
 std::string ReadFileImage(const std::string& hostPath, FileImage* image) {
   uint16_t openError = DosOk;
   if (ReadFileImage(DosPathOf(hostPath).c_str(), image, &openError) == 0) return "";
-  return openError != DosOk ? "cannot open " + hostPath + ": " + DosErrorText(openError) : "cannot read " + hostPath;
+  if (openError != DosOk) return "cannot open " + hostPath + ": " + FailureText(openError, hostPath);
+  return "cannot read " + hostPath + ": " + FailureText(DosOk, hostPath);
 }

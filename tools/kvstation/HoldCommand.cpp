@@ -71,7 +71,7 @@ int RunHold(const Arguments& args) {
 
   int16_t handle = -1;
   const uint16_t opened = DosOpen(DosPathOf(args[0]).c_str(), access | sharing, &handle);
-  if (opened != DosOk) return Fail("hold", "cannot open " + args[0] + ": " + DosErrorText(opened));
+  if (opened != DosOk) return Fail("hold", "cannot open " + args[0] + ": " + FailureText(opened, args[0]));
   std::puts("held");
   std::fflush(stdout);
   WaitWhileHeld(std::chrono::steady_clock::now() + std::chrono::seconds(seconds));

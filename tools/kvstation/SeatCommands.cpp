@@ -6,7 +6,7 @@
 namespace {
 
 int Report(const char* command, const std::string& file, SeatResult result) {
-  return result == SeatResult::Done ? ExitOk : Fail(command, file + ": " + SeatResultText(result));
+  return result == SeatResult::Done ? ExitOk : Fail(command, file + ": " + SeatResultText(result, file));
 }
 
 }  // namespace

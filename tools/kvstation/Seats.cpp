@@ -36,13 +36,16 @@ bool FoundRecordHolds(int16_t handle, const uint8_t* ownId) {
 
 SeatResult ClaimSeat(const std::string& dosPath, const uint8_t userId[16], const SerialNumber* wanted,
                      SerialNumber* taken) {
+  // The head and every record it can count in one read: what the claim
+  // changes is put back from it should the write fail.
   int16_t handle = -1;
-  if (OpenUserFile(dosPath.c_str(), OpenReadWrite, ShareDenyWrite, &handle) != 0) return OpenFailure();
-  UserRecord records[MaxRecordCount];
-  uint16_t present = 0;
-  if (ReadUserRecords(handle, records, RecordCount, &present) != 0 || present < RecordCount) {
-    return Close(handle, SeatResult::Failed);
+  UserFileImage image;
+  if (OpenAndReadUserFile(dosPath.c_str(), OpenReadWrite, ShareDenyWrite, &handle, &image, MaxRecordCount + 1) != 0) {
+    return OpenFailure();
   }
+  const UserRecord* records = image.records;
+  const uint16_t present = ImageRecords(image) < RecordCount ? ImageRecords(image) : RecordCount;
+  if (present < RecordCount) return Close(handle, SeatResult::Failed);
 
   int seat = -1;
   for (int i = 0; i < present && seat < 0; ++i) {
@@ -51,11 +54,8 @@ SeatResult ClaimSeat(const std::string& dosPath, const uint8_t userId[16], const
   if (seat < 0) return Close(handle, wanted ? SeatResult::NotFound : SeatResult::NoSeat);
   if (!RecordFree(records[seat])) return Close(handle, SeatResult::NoSeat);
 
-  int32_t position = 0;
-  if (DosSeek(handle, UserFileHeaderBytes + UserRecordBytes * seat, SeekStart, &position) != DosOk ||
-      WriteExactly(handle, userId, UserIdBytes) != 0) {
-    return Close(handle, SeatResult::Failed);
-  }
+  const FileChange claim{UserFileHeaderBytes + UserRecordBytes * seat, userId, UserIdBytes};
+  if (CommitChanges(handle, image, &claim, 1) != 0) return Close(handle, SeatResult::Failed);
   *taken = records[seat].serial;
   return Close(handle, SeatResult::Done);
 }
@@ -74,7 +74,7 @@ SeatResult DeleteSeat(const std::string& dosPath, const SerialNumber& serial) {
   return DeleteFoundRecord(handle) == 0 ? SeatResult::Done : SeatResult::Failed;
 }
 
-std::string SeatResultText(SeatResult result) {
+std::string SeatResultText(SeatResult result, const std::string& hostPath) {
   switch (result) {
     case SeatResult::Done: return "done";
     case SeatResult::Refused: return "the file is held by another open: " + DosErrorText(UserFileOpenError);
@@ -82,6 +82,7 @@ std::string SeatResultText(SeatResult result) {
     case SeatResult::NotFound: return "no record carries that serial number";
     case SeatResult::Failed: break;
   }
-  return UserFileOpenError != DosOk ? DosErrorText(UserFileOpenError)
-                                    : "not a valid user control file, or a read or write failed";
+  if (UserFileOpenError != DosOk) return FailureText(UserFileOpenError, hostPath);
+  if (HostLastError() != 0) return FailureText(DosOk, hostPath) + "; the file is as it was";
+  return "not a valid user control file: an invalid head, or fewer records than its count";
 }

@@ -28,28 +28,36 @@ uint16_t HostPathToCreate(const std::string& dosPath, std::string* host) {
 
 // Creates hostPath (never over an existing file, whatever the case of its
 // name) and writes the head with count and the records, through the file
-// layer with everyone else denied.
+// layer with everyone else denied. A file that cannot be written whole is
+// removed again: it was this command's own.
 int CreateUserFile(const std::string& command, const std::string& hostPath, uint16_t count,
                    const std::vector<UserRecord>& records) {
   const std::string dosPath = DosPathOf(hostPath);
   if (HostFileExists(dosPath.c_str())) return Fail(command, hostPath + " already exists");
   std::string host;
   if (uint16_t code = HostPathToCreate(dosPath, &host)) {
-    return Fail(command, "cannot create " + hostPath + ": " + DosErrorText(code));
+    return Fail(command, "cannot create " + hostPath + ": " + FailureText(code, hostPath));
   }
   const int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) {
-    return Fail(command, errno == EEXIST ? hostPath + " already exists" : hostPath + ": " + std::strerror(errno));
+    if (errno == EEXIST) return Fail(command, hostPath + " already exists");
+    HostNoteError(errno);
+    return Fail(command, "cannot create " + hostPath + ": " + FailureText(DosOk, hostPath));
   }
   close(fd);
 
   int16_t handle = -1;
   const uint16_t opened = DosOpen(dosPath.c_str(), OpenWrite | ShareDenyAll, &handle);
-  if (opened != DosOk) return Fail(command, "cannot open " + hostPath + ": " + DosErrorText(opened));
-  const UserFileHeader header = HeaderFor(count);
-  const bool written = WriteExactly(handle, &header, sizeof header) == 0 &&
-                       WriteExactly(handle, records.data(), records.size() * sizeof(UserRecord)) == 0;
-  return CloseAfterWrite(handle, written) == 0 ? ExitOk : Fail(command, "cannot write " + hostPath);
+  std::string failure = opened != DosOk ? "cannot open " + hostPath + ": " + FailureText(opened, hostPath) : "";
+  if (opened == DosOk) {
+    const UserFileHeader header = HeaderFor(count);
+    const bool written = WriteExactly(handle, &header, sizeof header) == 0 &&
+                         WriteExactly(handle, records.data(), records.size() * sizeof(UserRecord)) == 0;
+    if (CloseAfterWrite(handle, written) != 0) failure = "cannot write " + hostPath + ": " + FailureText(DosOk, hostPath);
+  }
+  if (failure.empty()) return ExitOk;
+  unlink(host.c_str());
+  return Fail(command, failure + "; nothing was left behind");
 }
 
 }  // namespace
@@ -81,18 +89,26 @@ int RunAdd(const Arguments& args) {
     records.push_back(UserRecord{{}, serial});
   }
 
+  // The records after the counted ones, all or none: what the file held
+  // there before is put back should a write fail.
   int16_t handle = -1;
-  if (OpenUserFile(DosPathOf(args[0]).c_str(), OpenReadWrite, ShareDenyWrite, &handle) != 0) {
-    return Fail("add", "cannot open " + args[0] + ": " + SeatResultText(SeatResult::Failed));
+  UserFileImage image;
+  if (OpenAndReadUserFile(DosPathOf(args[0]).c_str(), OpenReadWrite, ShareDenyWrite, &handle, &image,
+                          MaxRecordCount + 1) != 0) {
+    return Fail("add", "cannot open " + args[0] + ": " + SeatResultText(SeatResult::Failed, args[0]));
   }
   if (RecordCount + records.size() > MaxRecordCount) {
     DosClose(handle);
     return Fail("add", "the file would hold more than 255 records; nothing was written");
   }
-  int32_t position = 0;
-  const bool written =
-      DosSeek(handle, UserFileHeaderBytes + UserRecordBytes * RecordCount, SeekStart, &position) == DosOk &&
-      WriteExactly(handle, records.data(), records.size() * sizeof(UserRecord)) == 0 &&
-      WriteRecordCount(handle, static_cast<uint16_t>(RecordCount + records.size())) == 0;
-  return CloseAfterWrite(handle, written) == 0 ? ExitOk : Fail("add", "cannot write " + args[0]);
+  const auto count = static_cast<uint16_t>(RecordCount + records.size());
+  const uint8_t countBytes[2] = {static_cast<uint8_t>(count), static_cast<uint8_t>(count >> 8)};
+  const FileChange changes[] = {
+      {UserFileHeaderBytes + UserRecordBytes * RecordCount, records.data(),
+       static_cast<uint16_t>(records.size() * sizeof(UserRecord))},
+      {2, countBytes, sizeof countBytes},  // last, so that it never counts a record not yet whole
+  };
+  const bool written = CommitChanges(handle, image, changes, 2) == 0;
+  if (CloseAfterWrite(handle, written) == 0) return ExitOk;
+  return Fail("add", args[0] + ": " + SeatResultText(SeatResult::Failed, args[0]));
 }

@@ -55,6 +55,11 @@ bool ParseCount(const std::string& text, uint32_t max, uint32_t* count);
 // (0xFF would make the record read as deleted).
 bool ParseUserId(const std::string& text, uint8_t userId[16]);
 std::string DosErrorText(uint16_t code);
+// Why the last DOS file call on hostPath failed with code (DosOk for a
+// write or commit that failed): the host's reason where it is known (disk
+// full, read-only file system, permission denied, the file server cannot be
+// reached, not a regular file), else DosErrorText.
+std::string FailureText(uint16_t code, const std::string& hostPath);
 // For `return UsageError(...)`: what must be true of the argument, and the argument.
 int UsageError(const std::string& command, const std::string& what, const std::string& argument);
 // Why no sharing mode can be kept for the file at hostPath, and on a
@@ -79,7 +84,8 @@ SeatResult ClaimSeat(const std::string& dosPath, const uint8_t userId[16], const
 SeatResult ReleaseSeat(const std::string& dosPath, const SerialNumber& serial, const uint8_t* ownId);
 // Marks serial's record deleted as the administration program does.
 SeatResult DeleteSeat(const std::string& dosPath, const SerialNumber& serial);
-std::string SeatResultText(SeatResult result);
+// What the result means; for Failed, why (hostPath is the file's).
+std::string SeatResultText(SeatResult result, const std::string& hostPath);
 // After OpenUserFile (or FindSerial) failed: Refused when another open's
 // sharing mode refused the open, else Failed.
 SeatResult OpenFailure();

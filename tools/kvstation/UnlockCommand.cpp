@@ -52,10 +52,10 @@ int RunUnlock(const Arguments& args) {
   // no workstation can claim or release the seat in between.
   int16_t handle = -1;
   const int16_t found = FindSerial(DosPathOf(args[0]).c_str(), serial, &handle);
-  if (found == 1) return Fail("unlock", args[0] + ": " + SeatResultText(OpenFailure()));
+  if (found == 1) return Fail("unlock", args[0] + ": " + SeatResultText(OpenFailure(), args[0]));
   UserRecord record;
   const bool read = found == -1 && ReadFoundRecord(handle, &record) == 0;
-  const std::string refusal = found == 0 ? SeatResultText(SeatResult::NotFound)
+  const std::string refusal = found == 0 ? SeatResultText(SeatResult::NotFound, args[0])
                               : !read    ? "cannot read the record"
                                          : Refusal(record, args[1], holder);
   if (!refusal.empty()) {
@@ -63,5 +63,6 @@ int RunUnlock(const Arguments& args) {
     return Fail("unlock", args[0] + ": " + refusal + "; nothing was written");
   }
 
-  return RewriteFoundUserId(handle, BlankUserId) == 0 ? ExitOk : Fail("unlock", "cannot write " + args[0]);
+  if (RewriteFoundUserId(handle, BlankUserId) == 0) return ExitOk;
+  return Fail("unlock", args[0] + ": " + SeatResultText(SeatResult::Failed, args[0]));
 }

@@ -6,7 +6,18 @@
 
 #include "platform/core/Backend.h"
 
+namespace {
+
+int lastError = 0;
+
+}  // namespace
+
+int HostLastError() { return lastError; }
+
+void HostNoteError(int error) { lastError = error; }
+
 uint16_t HostCallError(int error) {
+  lastError = error;
   struct ErrorCode {
     int error;
     uint16_t code;

@@ -37,6 +37,14 @@ constexpr uint16_t DosNegativeSeek = 0x83;     // a seek to before the start of 
 // The DOS error for a failed host call (errno). EIO and EROFS are critical
 // errors: interrupt 24h runs, and the call fails with DosFailOnInt24.
 uint16_t HostCallError(int error);
+// The host's errno behind the last DOS file call that failed through a host
+// call (or that a host call cut short), 0 when none has since the last
+// DosOpen began: DOS's error codes
+// cannot tell a full disk from an exceeded quota, or a read-only medium from
+// a failing device, and a companion tool's messages give the reason.
+int HostLastError();
+// Records error as HostLastError without failing anything (a write cut short).
+void HostNoteError(int error);
 // Runs interrupt 24h for a critical error and answers the code the failing
 // call returns: DOS 3 and later fail it with DosFailOnInt24, whatever the
 // handler answered.

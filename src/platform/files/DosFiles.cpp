@@ -151,6 +151,7 @@ bool ValidMode(uint16_t mode) {
 uint16_t DosOpen(const char* path, uint16_t mode, int16_t* handle) {
   *handle = -1;
   openRefusal = DosOk;
+  HostNoteError(0);  // what went wrong before this open is no reason for what follows
   if (!ValidMode(mode)) return DosInvalidAccess;
   int16_t slot = FirstHandle;
   while (slot < HandleLimit && files[slot - FirstHandle].fd >= 0) ++slot;
@@ -223,6 +224,7 @@ uint16_t DosWrite(int16_t handle, const void* buffer, uint16_t count, uint16_t* 
     if (n <= 0) {
       // A full disk after some bytes is a short transfer, as on DOS.
       if (done == 0) return n < 0 ? HostCallError(errno) : DosDiskFull;
+      HostNoteError(n < 0 ? errno : ENOSPC);
       break;
     }
     done = uint16_t(done + n);
@@ -254,16 +256,22 @@ uint16_t DosSeek(int16_t handle, int32_t offset, uint8_t origin, int32_t* positi
   return DosOk;
 }
 
+uint16_t DosCommit(int16_t handle) {
+  OpenFile* file = FileOf(handle);
+  if (!file) return DosInvalidHandle;
+  if (!file->written) return DosOk;
+  int result;
+  do result = fdatasync(file->fd);
+  while (result != 0 && errno == EINTR);
+  if (result != 0) return HostCallError(errno);
+  file->written = false;  // nothing left for the close to commit
+  return DosOk;
+}
+
 uint16_t DosClose(int16_t handle) {
   OpenFile* file = FileOf(handle);
   if (!file) return DosInvalidHandle;
-  uint16_t code = DosOk;
-  if (file->written) {
-    int result;
-    do result = fdatasync(file->fd);
-    while (result != 0 && errno == EINTR);
-    if (result != 0) code = HostCallError(errno);
-  }
+  uint16_t code = DosCommit(handle);
   // Never retried: on Linux the descriptor is gone even when close fails.
   if (close(file->fd) != 0 && errno != EINTR && code == DosOk) code = HostCallError(errno);
   *file = OpenFile{};

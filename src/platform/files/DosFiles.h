@@ -1,4 +1,4 @@
-// DOS file services (interrupt 21h, functions 3Dh, 3Eh, 3Fh, 40h, 42h) over
+// DOS file services (interrupt 21h, functions 3Dh, 3Eh, 3Fh, 40h, 42h, 68h) over
 // host files, with DOS sharing modes enforced between processes.
 #pragma once
 #include <cstdint>
@@ -16,6 +16,10 @@ uint16_t DosOpen(const char* path, uint16_t mode, int16_t* handle);
 uint16_t DosRead(int16_t handle, void* buffer, uint16_t count, uint16_t* transferred);
 uint16_t DosWrite(int16_t handle, const void* buffer, uint16_t count, uint16_t* transferred);
 uint16_t DosSeek(int16_t handle, int32_t offset, uint8_t origin, int32_t* position);
+// Commit (function 68h): what was written through the handle reaches stable
+// storage (fdatasync), so that a caller can still act on a failure before
+// it closes. DosClose commits what is left.
+uint16_t DosCommit(int16_t handle);
 uint16_t DosClose(int16_t handle);
 
 // An open that failed with DosAccessDenied may have been refused over
