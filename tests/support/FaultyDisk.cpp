@@ -155,7 +155,10 @@ void FaultyDisk::Answer(const uint8_t* request, size_t length) {
       return Reply(in.unique, 0, served.data() + from, count);
     }
     case FUSE_WRITE: {
-      if (faults.writeError) return Reply(in.unique, faults.writeError);
+      ++writes;
+      if (faults.writeError && (faults.failedWrite == 0 || faults.failedWrite == writes)) {
+        return Reply(in.unique, faults.writeError);
+      }
       const auto write = Argument<fuse_write_in>(argument, argumentLength);
       const uint8_t* data = argument + sizeof write;
       for (std::vector<uint8_t>* file : {&bytes, &staleBytes}) {

@@ -21,6 +21,7 @@ struct Faults {
   int syncError = 0;   // errno for every commit (fsync, fdatasync)
   int writeError = 0;  // errno for every write
   bool locksLost = false;  // every lock call succeeds and nothing is kept, as on a server that lost them
+  int failedWrite = 0;  // with writeError: only this write fails (1 = the first), the others are done
 };
 
 class FaultyDisk {
@@ -48,10 +49,11 @@ class FaultyDisk {
   Faults faults;
   int device = -1;
   std::thread server;
-  std::mutex mutex;  // guards bytes, stalePid and staleBytes
+  std::mutex mutex;  // guards bytes, writes, stalePid and staleBytes
   std::vector<uint8_t> bytes;
   pid_t stalePid = 0;
   std::vector<uint8_t> staleBytes;
+  int writes = 0;  // write requests so far
 };
 
 }  // namespace faulty_disk

@@ -107,6 +107,14 @@ std::string MountReadOnly(const std::string& directory) {
   return "";
 }
 
+std::string MountSmallDisk(const std::string& directory, size_t bytes) {
+  const std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
+  if (mount("kvsmall", directory.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0) {
+    return Failed("tmpfs of " + std::to_string(bytes) + " bytes");
+  }
+  return "";
+}
+
 // Every other entry of /proc, and of each reader's own /proc/self, stays
 // reachable through links into a real proc mounted below the tmpfs: programs
 // started from here (a sanitizer's runtime reads its maps at start, the host

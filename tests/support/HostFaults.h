@@ -22,6 +22,10 @@ std::string EnterPrivateMountNamespace();
 // Needs EnterPrivateMountNamespace first.
 std::string MountReadOnly(const std::string& directory);
 
+// Mounts a tmpfs of the given size over directory: a small disk that a
+// test can fill up (ENOSPC). Needs EnterPrivateMountNamespace first.
+std::string MountSmallDisk(const std::string& directory, size_t bytes);
+
 // Covers /proc with a tmpfs whose self/mountinfo holds text, so that the
 // mount table this process reads says what the test wants. Needs
 // EnterPrivateMountNamespace first.
