@@ -267,4 +267,22 @@ TEST(TerminalEvents, CtrlCAtTheMenuChangesNothing) {
   EXPECT_TRUE(WaitForMenu(term, 3));
 }
 
+// Started under nohup, SIGHUP stays ignored: only SIGTERM ends the program.
+TEST(TerminalEvents, AnIgnoredHangUpStaysIgnored) {
+  Installation inst;
+  inst.MakeUserFile({"1001"});
+  PtyOptions options = inst.Options();
+  options.ignoredSignals = {SIGHUP};
+  PtyTerminal term(options);
+  ASSERT_TRUE(WaitForMenu(term, 0));
+  term.Signal(SIGHUP);
+  term.Send(ptykeys::Right);
+  ASSERT_TRUE(WaitForMenu(term, 1));
+  EXPECT_FALSE(term.Exited());
+  term.Signal(SIGTERM);
+  int status = 0;
+  ASSERT_TRUE(term.WaitForExit(&status));
+  EXPECT_TRUE(ExitedWith(status, 128 + SIGTERM));
+}
+
 }  // namespace

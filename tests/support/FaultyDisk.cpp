@@ -143,6 +143,7 @@ void FaultyDisk::Answer(const uint8_t* request, size_t length) {
       return Reply(in.unique, 0, &out, sizeof out);
     }
     case FUSE_OPEN: {
+      if (faults.openError) return Reply(in.unique, faults.openError);
       fuse_open_out out{};
       out.open_flags = FOPEN_DIRECT_IO;  // every read and write comes here
       return Reply(in.unique, 0, &out, sizeof out);

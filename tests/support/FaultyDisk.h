@@ -1,8 +1,8 @@
 // A filesystem of one file, served from this process through FUSE, that
-// answers the calls a test wants to fail: every lock call, the commit, or
-// the writes; that loses its locks; or that serves one process an old copy
-// of the file. Everything else is a plain file in memory. Mounting needs
-// root (of the machine, for /dev/fuse) and a private mount namespace
+// answers the calls a test wants to fail: every lock call, the commit, the
+// writes or a chosen one, or the opens; that loses its locks; or that serves
+// one process an old copy of the file. Everything else is a plain file in
+// memory. Mounting needs root (of the machine, for /dev/fuse) and a private mount namespace
 // (host_faults::EnterPrivateMountNamespace), so it is meant for a forked
 // child process.
 #pragma once
@@ -22,6 +22,7 @@ struct Faults {
   int writeError = 0;  // errno for every write
   bool locksLost = false;  // every lock call succeeds and nothing is kept, as on a server that lost them
   int failedWrite = 0;  // with writeError: only this write fails (1 = the first), the others are done
+  int openError = 0;    // errno for every open of the file (a server gone: ENOTCONN, ETIMEDOUT)
 };
 
 class FaultyDisk {

@@ -114,6 +114,7 @@ PtyTerminal::PtyTerminal(const PtyOptions& options)
     rlimit noCore{0, 0};  // a test that crashes the program on purpose leaves no core file
     setrlimit(RLIMIT_CORE, &noCore);
     if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
+    for (int ignored : options.ignoredSignals) signal(ignored, SIG_IGN);
     execve(argv[0], argv.data(), envp.data());
     const char message[] = "PtyTerminal: cannot run the program\n";
     (void)!write(STDERR_FILENO, message, sizeof message - 1);

@@ -49,6 +49,7 @@ struct PtyOptions {
   std::vector<std::string> unsetEnv;  // removed from the child's environment
   int rows = 25, columns = 80;
   std::string directory;  // the child's working directory; empty: the test's
+  std::vector<int> ignoredSignals;  // ignored when the program starts, as nohup leaves SIGHUP
   // Judge the screen only after a flush marker. Turn off for programs that
   // write none (then the screen is judged after every read).
   bool waitForMarkers = true;
