@@ -8,16 +8,24 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sched.h>
+#include <sys/mount.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
 
 namespace child_process {
 
 namespace {
 
 constexpr int SkippedStatus = 77;
+// How long a killed child may take to be gone.
+constexpr auto ReapTime = std::chrono::seconds(5);
 
 // Failures recorded so far in the running test: a child starts with its
 // parent's, and fails only by its own.
@@ -59,6 +67,49 @@ bool ReadUntilClosed(int fd, std::chrono::steady_clock::time_point deadline, std
   }
 }
 
+// The FUSE connections whose device the process holds open: the disks it
+// serves itself (support/FaultyDisk.h).
+std::vector<std::string> FuseConnectionsOf(pid_t pid) {
+  std::vector<std::string> connections;
+  const std::string fdinfo = "/proc/" + std::to_string(pid) + "/fdinfo";
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(fdinfo, error)) {
+    std::ifstream info(entry.path());
+    for (std::string line; std::getline(info, line);) {
+      if (line.starts_with("fuse_connection:")) connections.push_back(std::to_string(std::stoul(line.substr(16))));
+    }
+  }
+  return connections;
+}
+
+// Aborts FUSE connections, from a process with a mount namespace of its own
+// where the FUSE control file system is mounted: a call that its server had
+// already taken when the server was killed waits for its answer even under
+// SIGKILL, and ends only so.
+void AbortFuseConnections(const std::vector<std::string>& connections) {
+  if (connections.empty()) return;
+  const pid_t helper = fork();
+  if (helper == 0) {
+    constexpr const char* Control = "/sys/fs/fuse/connections";
+    if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("fusectl", Control, "fusectl", 0, nullptr) != 0)
+      _exit(1);
+    for (const std::string& connection : connections) std::ofstream(std::string(Control) + "/" + connection + "/abort") << "1";
+    _exit(0);
+  }
+  if (helper > 0) waitpid(helper, nullptr, 0);
+}
+
+// Waits for pid to end until the deadline; false when it has not.
+bool ReapUntil(pid_t pid, std::chrono::steady_clock::time_point deadline, int* status) {
+  for (;;) {
+    const pid_t reaped = waitpid(pid, status, WNOHANG);
+    if (reaped == pid || (reaped < 0 && errno != EINTR)) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    usleep(10000);
+  }
+}
+
 }  // namespace
 
 ChildOutcome RunInChild(const std::function<std::string()>& body, int timeoutSeconds) {
@@ -78,6 +129,7 @@ ChildOutcome RunInChild(const std::function<std::string()>& body, int timeoutSec
     return outcome;
   }
   if (pid == 0) {
+    setpgid(0, 0);
     close(fds[0]);
     const int inherited = FailuresSoFar();
     const std::string skip = body();
@@ -86,17 +138,31 @@ ChildOutcome RunInChild(const std::function<std::string()>& body, int timeoutSec
     std::fflush(stderr);
     _exit(!skip.empty() ? SkippedStatus : FailuresSoFar() > inherited ? 1 : 0);
   }
+  setpgid(pid, pid);  // whichever runs first: the group exists before it is killed
   close(fds[1]);
   std::string reason;
   const bool ended =
       ReadUntilClosed(fds[0], std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds), reason);
   close(fds[0]);
-  if (!ended) kill(pid, SIGKILL);
+  // A child that has closed its end of the pipe has ended, or is ending: its
+  // end can still hang in a file system's call, so it too is waited for a
+  // bounded time. The group is killed while its leader is not reaped, so that
+  // the group's id cannot have passed to another process.
+  // Its FUSE connections are known only while its descriptors are there.
+  const std::vector<std::string> connections = FuseConnectionsOf(pid);
+  if (!ended) kill(-pid, SIGKILL);
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  bool reaped = ReapUntil(pid, std::chrono::steady_clock::now() + ReapTime, &status);
+  if (!reaped) {
+    kill(-pid, SIGKILL);
+    AbortFuseConnections(connections);
+    reaped = ReapUntil(pid, std::chrono::steady_clock::now() + ReapTime, &status);
   }
-  if (!ended) {
-    outcome.trouble = "the child did not end within " + std::to_string(timeoutSeconds) + " s and was killed";
+  const std::string limit = "the child did not end within " + std::to_string(timeoutSeconds) + " s";
+  if (!reaped) {
+    outcome.trouble = limit + " and could not be ended (stuck in a call into the kernel); left behind";
+  } else if (!ended) {
+    outcome.trouble = limit + " and was killed";
   } else if (WIFSIGNALED(status)) {
     outcome.trouble = std::string("the child died of signal ") + strsignal(WTERMSIG(status));
   } else if (WIFEXITED(status) && WEXITSTATUS(status) == SkippedStatus) {

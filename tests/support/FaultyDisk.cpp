@@ -145,10 +145,14 @@ void FaultyDisk::Answer(const uint8_t* request, size_t length) {
     case FUSE_OPEN: {
       if (faults.openError) return Reply(in.unique, faults.openError);
       fuse_open_out out{};
-      out.open_flags = FOPEN_DIRECT_IO;  // every read and write comes here
+      // Every read and write comes here. No flush on close: a process that
+      // ends with the file open closes it after its server thread is gone,
+      // and would wait for the flush's answer for ever.
+      out.open_flags = FOPEN_DIRECT_IO | FOPEN_NOFLUSH;
       return Reply(in.unique, 0, &out, sizeof out);
     }
     case FUSE_READ: {
+      if (faults.readsHang) return;  // never answered: the reader waits until it is killed
       const auto read = Argument<fuse_read_in>(argument, argumentLength);
       const std::vector<uint8_t>& served = stalePid && pid_t(in.pid) == stalePid ? staleBytes : bytes;
       const size_t from = std::min<size_t>(read.offset, served.size());

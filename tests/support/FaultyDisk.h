@@ -23,6 +23,7 @@ struct Faults {
   bool locksLost = false;  // every lock call succeeds and nothing is kept, as on a server that lost them
   int failedWrite = 0;  // with writeError: only this write fails (1 = the first), the others are done
   int openError = 0;    // errno for every open of the file (a server gone: ENOTCONN, ETIMEDOUT)
+  bool readsHang = false;  // reads are never answered, as by a server that hangs
 };
 
 class FaultyDisk {
