@@ -44,20 +44,25 @@ struct Operation {
   // these same phases: in a scratch directory three levels below / on a
   // local disk, and on a GlusterFS mount made by the tests' volume script.
   Cost localBaseline, glusterBaseline;
+  // The same, measured later that day just before the open lost its stat of
+  // the path and its second fstat, and the sharing tests became one call
+  // over their span.
+  Cost localBefore, glusterBefore;
   int seats;  // above 1: the figures are also shown for one seat
 };
 
 constexpr Operation Operations[] = {
     {"exists", "Existence test of the user file (before each operation)", "one call", {9, 0, 0, 0, 0},
-     {13, 0, 0, 0, 0}, 1},
-    {"findserial", "FindSerial, a hit at record 255 (and close)", "about 12 calls", {30, 1, 2, 5100, 0},
-     {34, 1, 2, 5100, 0}, 1},
-    {"status", "Status re-read (one pass of the display)", "about 8 calls", {27, 2, 2, 5100, 0},
-     {31, 2, 2, 5100, 0}, 1},
-    {"unlock", "Unlock of record 255 (list, search, write)", "two opens of about 12 calls each, a write, a commit",
-     {63, 2, 4, 10200, 1}, {71, 2, 4, 10200, 1}, 1},
-    {"add", "Add of a 255-seat pack to an empty file", "a seat: one open, one read, one commit",
-     {16092, 510, 1018, 1295400, 255}, {18134, 510, 1018, 1295400, 255}, MaxRecordCount},
+     {13, 0, 0, 0, 0}, {1, 0, 0, 0, 0}, {1, 0, 0, 0, 0}, 1},
+    {"findserial", "FindSerial, a hit at record 255 (and close)", "about 10 calls", {30, 1, 2, 5100, 0},
+     {34, 1, 2, 5100, 0}, {13, 1, 1, 5104, 0}, {19, 1, 1, 5104, 0}, 1},
+    {"status", "Status re-read (one pass of the display)", "7 calls or fewer", {27, 2, 2, 5100, 0},
+     {31, 2, 2, 5100, 0}, {9, 1, 1, 5104, 0}, {11, 1, 1, 5104, 0}, 1},
+    {"unlock", "Unlock of record 255 (list, search, write)", "two opens of about 10 calls each, a write, a commit",
+     {63, 2, 4, 10200, 1}, {71, 2, 4, 10200, 1}, {28, 2, 4, 10224, 1}, {33, 2, 4, 15312, 1}, 1},
+    {"add", "Add of a 255-seat pack to an empty file", "a seat: one open, one read, one commit, about 12 calls",
+     {16092, 510, 1018, 1295400, 255}, {18134, 510, 1018, 1295400, 255}, {3842, 255, 255, 648716, 255},
+     {4611, 255, 255, 648716, 255}, MaxRecordCount},
 };
 
 std::string Summary(const Cost& cost, int seats) {
@@ -92,9 +97,11 @@ int PrintOperations(const std::string& directory, const std::string& trace, bool
       return 1;
     }
     const Calls& calls = phases[operation.phase];
-    std::printf("    %s: %s\n        %s\n      goal: %s\n      baseline (%s): %s\n", operation.label,
-                Summary(CostOf(calls), operation.seats).c_str(), calls.Listed().c_str(), operation.goal,
-                onGlusterfs ? "GlusterFS mount" : "local disk",
+    const char* where = onGlusterfs ? "GlusterFS mount" : "local disk";
+    std::printf("    %s: %s\n        %s\n      goal: %s\n      before (%s): %s\n      baseline (%s): %s\n",
+                operation.label, Summary(CostOf(calls), operation.seats).c_str(), calls.Listed().c_str(),
+                operation.goal, where,
+                Summary(onGlusterfs ? operation.glusterBefore : operation.localBefore, operation.seats).c_str(), where,
                 Summary(onGlusterfs ? operation.glusterBaseline : operation.localBaseline, operation.seats).c_str());
   }
   std::fflush(stdout);

@@ -2,6 +2,7 @@
 // process tries its own, and a pipe sequences the two.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/sysmacros.h>
 
 #include <chrono>
@@ -14,6 +15,12 @@
 #include "platform/files/FileSystems.h"
 
 namespace {
+
+dev_t DeviceOf(int fd) {
+  struct stat status {};
+  fstat(fd, &status);
+  return status.st_dev;
+}
 
 // A child process that runs `take` (an open, or a lock of another program),
 // reports its result, and keeps what it took until the holder is destroyed.
@@ -222,7 +229,7 @@ TEST_F(Sharing, ReadOnlyHandleWithoutAWritableDescriptor) {
     {
       Holder holder = HoldOpen(host, c.held);
       ASSERT_EQ(holder.code(), DosOk);
-      EXPECT_EQ(TakeSharing(fd, -1, c.opening), c.expected) << c.held << " held, then " << c.opening;
+      EXPECT_EQ(TakeSharing(fd, -1, c.opening, DeviceOf(fd)), c.expected) << c.held << " held, then " << c.opening;
     }
     // A refused open has undone its holds; a granted one keeps them.
     EXPECT_EQ(OpenAndClose(host, OpenReadWrite | ShareDenyAll), c.expected == DosOk ? DosAccessDenied : DosOk);
@@ -230,7 +237,7 @@ TEST_F(Sharing, ReadOnlyHandleWithoutAWritableDescriptor) {
   }
   // The holds of a granted open without a gate are seen by later opens.
   int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
-  ASSERT_EQ(TakeSharing(fd, -1, OpenRead | ShareDenyWrite), DosOk);
+  ASSERT_EQ(TakeSharing(fd, -1, OpenRead | ShareDenyWrite, DeviceOf(fd)), DosOk);
   {
     Holder writer = HoldOpen(host, OpenReadWrite | ShareDenyNone);
     EXPECT_EQ(writer.code(), DosAccessDenied);
@@ -251,7 +258,7 @@ TEST_F(Sharing, OpensDecidedAtTheSameMomentNeverBothDenyAll) {
   auto mixed = [&](int i) {
     if (i % 2) return gated(i);
     int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);  // as if no writable descriptor could be had
-    return TakeSharing(fd, -1, OpenRead | ShareDenyAll);
+    return TakeSharing(fd, -1, OpenRead | ShareDenyAll, DeviceOf(fd));
   };
   for (int round = 0; round < 10; ++round) {
     EXPECT_EQ(SimultaneousGrants(8, gated), 1) << "round " << round;  // through the gate one always wins
@@ -299,7 +306,7 @@ TEST_F(Sharing, BusyGateIsRetriedThenRefused) {
   EXPECT_EQ(OpenAndClose(host, OpenRead | ShareDenyNone), DosAccessDenied);
   EXPECT_EQ(DosOpenRefusal(), DosSharingViolation);
   int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
-  EXPECT_EQ(TakeSharing(fd, -1, OpenRead | ShareDenyNone), DosSharingViolation);
+  EXPECT_EQ(TakeSharing(fd, -1, OpenRead | ShareDenyNone, DeviceOf(fd)), DosSharingViolation);
   close(fd);
 }
 

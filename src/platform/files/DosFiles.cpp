@@ -50,35 +50,33 @@ OpenFile* FileOf(int16_t handle) {
   return file->fd >= 0 ? file : nullptr;
 }
 
-// Opens the resolved entry only if it is a regular file: the type is known
-// before the open (a device or FIFO may act on being opened) and checked
-// again on the descriptor, which must be that same file (the path may have
-// been changed in between). O_NONBLOCK stays on: it changes nothing for a
-// regular file, and whatever replaced the file cannot make the open wait.
-// Answers the descriptor, or -errno; anything but a regular file does not
-// exist (-ENOENT). The descriptor's status goes to *opened where asked.
-int OpenRegular(const ResolvedPath& resolved, int access, struct stat* opened = nullptr) {
-  struct stat before;
-  if (int error = ResolvedStatus(resolved, &before)) return -error;
-  if (!S_ISREG(before.st_mode)) return -ENOENT;
+// Opens host only if it is a regular file, as the descriptor's own status
+// tells (anything else does not exist: -ENOENT). O_NONBLOCK stays on: it
+// changes nothing for a regular file, and a FIFO or device at the path
+// cannot make the open wait. Answers the descriptor, or -errno; its status
+// goes to *opened.
+int OpenRegular(const std::string& host, int access, struct stat* opened) {
   int fd;
-  while ((fd = open(resolved.host.c_str(), access | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)) < 0)
+  while ((fd = open(host.c_str(), access | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)) < 0)
     if (errno != EINTR) return -errno;
-  struct stat status;
-  if (!opened) opened = &status;
-  if (fstat(fd, opened) != 0 || !S_ISREG(opened->st_mode) || opened->st_dev != before.st_dev ||
-      opened->st_ino != before.st_ino) {
+  if (fstat(fd, opened) != 0 || !S_ISREG(opened->st_mode)) {
     close(fd);
     return -ENOENT;
   }
   return fd;
 }
 
-// A writable descriptor of the same file for the sharing gate when the handle
-// itself is read-only; -1 where the file cannot be opened for writing (a
-// read-only medium or file), which is no error of the open.
-int OpenGate(const ResolvedPath& resolved) {
-  int gateFd = OpenRegular(resolved, O_RDWR);
+// A writable descriptor of the same file as opened (the path may have been
+// changed since) for the sharing gate when the handle itself is read-only;
+// -1 where the file cannot be opened for writing (a read-only medium or
+// file), which is no error of the open.
+int OpenGate(const std::string& host, const struct stat& opened) {
+  struct stat status;
+  int gateFd = OpenRegular(host, O_RDWR, &status);
+  if (gateFd >= 0 && (status.st_dev != opened.st_dev || status.st_ino != opened.st_ino)) {
+    close(gateFd);
+    return -1;
+  }
   return gateFd < 0 ? -1 : gateFd;
 }
 
@@ -87,9 +85,9 @@ int OpenGate(const ResolvedPath& resolved) {
 // holds first and then finds the gate free instead (see TakeSharing), which
 // spares a second open: such opens never conflict with one another, so two
 // of them deciding at once cannot refuse each other.
-int GateFor(const ResolvedPath& resolved, int fd, uint16_t mode) {
+int GateFor(const std::string& host, int fd, const struct stat& opened, uint16_t mode) {
   if ((mode & 0x07) != OpenRead) return fd;
-  return ShareHolds(mode) & (1u << ShareDeniesRead) ? OpenGate(resolved) : -1;
+  return ShareHolds(mode) & (1u << ShareDeniesRead) ? OpenGate(host, opened) : -1;
 }
 
 // The size the server holds: a forced statx asks it where the client caches
@@ -157,15 +155,24 @@ uint16_t DosOpen(const char* path, uint16_t mode, int16_t* handle) {
   while (slot < HandleLimit && files[slot - FirstHandle].fd >= 0) ++slot;
   if (slot == HandleLimit) return DosTooManyOpen;
 
-  ResolvedPath resolved;
-  if (uint16_t code = ResolveDosPath(path, DosTarget::File, &resolved)) return code;
+  // The path as written first: the open itself tells whether it is there.
+  // Names that need DOS's matching, or a path that is not there, are left to
+  // the resolution, which decides and reports them.
   uint16_t access = mode & 0x07;
   // A write-only handle still reads the host file: it must hold read locks.
+  const int flags = access == OpenRead ? O_RDONLY : O_RDWR;
+  ResolvedPath resolved;
   struct stat status;
-  int fd = OpenRegular(resolved, access == OpenRead ? O_RDONLY : O_RDWR, &status);
+  uint16_t code = ExactHostPath(path, &resolved);
+  if (code != DosOk && code != DosFileNotFound) return code;
+  int fd = code == DosOk ? OpenRegular(resolved.host, flags, &status) : -ENOENT;
+  if (fd == -ENOENT || fd == -ENOTDIR) {
+    if (uint16_t walked = ResolveDosPath(path, DosTarget::File, &resolved)) return walked;
+    fd = OpenRegular(resolved.host, flags, &status);
+  }
   if (fd < 0) return HostCallError(-fd);
-  int gateFd = GateFor(resolved, fd, mode);
-  uint16_t code = TakeSharing(fd, gateFd, mode);
+  int gateFd = GateFor(resolved.host, fd, status, mode);
+  code = TakeSharing(fd, gateFd, mode, status.st_dev);
   if (gateFd >= 0 && gateFd != fd) close(gateFd);
   if (code) {
     close(fd);

@@ -164,18 +164,42 @@ void HostResetDrives() {
   currentDrive = 'C';
 }
 
-uint16_t ResolveDosPath(const char* path, DosTarget target, ResolvedPath* resolved) {
-  DosPathText text = SplitDosPath(path);
+namespace {
+
+// The drive of path and the names below its root that path leads to, as
+// written: DosOk, or the drive's critical failure.
+uint16_t DriveAndNames(const DosPathText& text, ResolvedPath* resolved, std::vector<std::string>* names) {
   char letter = text.hasDrive ? DosDriveLetter(text.drive) : currentDrive;
   if (!letter) return HostCriticalFailure();
   resolved->drive = LookUpDrive(letter);
   const HostDrive& drive = resolved->drive;
   if (!(drive.mapped || drive.hostTree)) return HostCriticalFailure();
-
-  std::vector<std::string> names;
+  names->clear();
   if (!text.absolute)
-    if (uint16_t code = DriveCurrentDir(drive, &names)) return code;
-  WalkDosNames(names, text.names);
+    if (uint16_t code = DriveCurrentDir(drive, names)) return code;
+  WalkDosNames(*names, text.names);
+  return DosOk;
+}
+
+}  // namespace
+
+uint16_t ExactHostPath(const char* path, ResolvedPath* resolved) {
+  DosPathText text = SplitDosPath(path);
+  std::vector<std::string> names;
+  if (uint16_t code = DriveAndNames(text, resolved, &names)) return code;
+  if (names.empty() || text.endsWithSeparator) return DosFileNotFound;
+  resolved->host = resolved->drive.root;
+  for (const std::string& name : names) resolved->host = JoinHost(resolved->host, name);
+  resolved->names = std::move(names);
+  resolved->statusKnown = false;
+  return DosOk;
+}
+
+uint16_t ResolveDosPath(const char* path, DosTarget target, ResolvedPath* resolved) {
+  DosPathText text = SplitDosPath(path);
+  std::vector<std::string> names;
+  if (uint16_t code = DriveAndNames(text, resolved, &names)) return code;
+  const HostDrive& drive = resolved->drive;
 
   bool wantsDirectory = target == DosTarget::Directory || text.endsWithSeparator;
   resolved->statusKnown = false;

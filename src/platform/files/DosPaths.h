@@ -65,6 +65,13 @@ enum class DosTarget { File, Directory };
 // resolution made one (the exact host path is tried first, in one stat).
 uint16_t ResolveDosPath(const char* path, DosTarget target, ResolvedPath* resolved);
 
+// The host path of a file with every name as written, found without looking
+// at the disk: what an open tries first, since the open itself tells whether
+// the file is there (and ResolveDosPath's matching of names follows only
+// when it is not). DosOk, or DosFileNotFound for a path that names no file,
+// or a drive's critical failure, as ResolveDosPath gives them.
+uint16_t ExactHostPath(const char* path, ResolvedPath* resolved);
+
 // The stat (links followed) of a resolved entry: the resolution's, else one
 // of its own. 0 or the errno.
 int ResolvedStatus(const ResolvedPath& resolved, struct stat* status);

@@ -88,7 +88,26 @@ LockResult ForEachRun(uint8_t bytes, Step step) {
   return LockResult::Done;
 }
 
+// The first and one past the last byte of bytes (bit n = byte n), which
+// must not be empty.
+std::pair<uint8_t, uint8_t> SpanOf(unsigned bytes) {
+  return {uint8_t(__builtin_ctz(bytes)), uint8_t(32 - __builtin_clz(bytes))};
+}
+
+// Whether another open holds anything in the span of bytes: with no other
+// open about, as most of the time, one call answers for them all.
+LockResult SpanFree(int fd, unsigned bytes) {
+  auto [first, end] = SpanOf(bytes);
+  return TestByte(fd, first, end - first);
+}
+
+// Whether the bytes are all free: the span in one call, and only where
+// something in it is held (maybe a byte between them), run by run.
 LockResult AllFree(int fd, uint8_t bytes) {
+  LockResult span = SpanFree(fd, bytes);
+  auto [first, end] = SpanOf(bytes);
+  const bool oneRun = unsigned(bytes) >> first == (1u << (end - first)) - 1;
+  if (span != LockResult::Conflict || oneRun) return span;
   return ForEachRun(bytes, [fd](uint8_t first, off_t length) { return TestByte(fd, first, length); });
 }
 
@@ -104,10 +123,8 @@ uint16_t Refusal(LockResult result) {
 // A denying open on a mount that keeps locks local would deny nothing to
 // other machines; on one whose client caches serve stale data, what it
 // protects would be read stale all the same.
-bool SharingUnavailable(int fd) {
-  struct stat status;
-  if (fstat(fd, &status) != 0) return false;
-  const FileSystemFacts facts = FileSystemOf(fd, status.st_dev);
+bool SharingUnavailable(int fd, dev_t device) {
+  const FileSystemFacts facts = FileSystemOf(fd, device);
   return facts.locksStayLocal || facts.clientCaches;
 }
 
@@ -150,11 +167,11 @@ uint8_t ShareMustFindFree(uint8_t holds) {
   return mustBeFree;
 }
 
-uint16_t TakeSharing(int fd, int gateFd, uint16_t mode) {
+uint16_t TakeSharing(int fd, int gateFd, uint16_t mode, dev_t device) {
   uint8_t holds = ShareHolds(mode);
   uint8_t mustBeFree = ShareMustFindFree(holds);
   bool deniesSomething = holds & (Bit(ShareDeniesRead) | Bit(ShareDeniesWrite));
-  if (deniesSomething && SharingUnavailable(fd)) return DosSharingBufferExceeded;
+  if (deniesSomething && SharingUnavailable(fd, device)) return DosSharingBufferExceeded;
 
   LockResult result;
   if (gateFd >= 0) {
@@ -169,9 +186,14 @@ uint16_t TakeSharing(int fd, int gateFd, uint16_t mode) {
     // and then finding the gate free still decides safely: an opener that
     // tested before our holds were there is either still at the gate or has
     // set its own holds, which our test then meets.
+    // The gate and the bytes that must be free are first tested in one
+    // call, as AllFree does.
     result = SetHolds(fd, holds);
-    if (result == LockResult::Done) result = RetryWhileBusy([&] { return TestByte(fd, ShareGateByte); });
-    if (result == LockResult::Done) result = AllFree(fd, mustBeFree);
+    if (result == LockResult::Done) result = SpanFree(fd, mustBeFree | 1u << ShareGateByte);
+    if (result == LockResult::Conflict) {
+      result = RetryWhileBusy([&] { return TestByte(fd, ShareGateByte); });
+      if (result == LockResult::Done) result = AllFree(fd, mustBeFree);
+    }
   }
   if (result == LockResult::Done) return DosOk;
   SetLock(fd, F_UNLCK, 0, ShareHoldBytes);

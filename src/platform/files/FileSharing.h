@@ -32,8 +32,9 @@ uint8_t ShareMustFindFree(uint8_t holds);
 // gateFd is a descriptor of the same file open for writing, used to take the
 // gate (fd itself when it is writable); -1 when none could be had, in which
 // case the holds are set first and the gate must then be found free.
+// device is the file's (st_dev), for the facts of its file system.
 // Answers DosOk; DosSharingViolation when the open conflicts or the gate
 // stays busy; DosSharingBufferExceeded when locking is unavailable for the
 // file (a lock call fails, the mount keeps locks on the client, or its
 // client caches serve stale data).
-uint16_t TakeSharing(int fd, int gateFd, uint16_t mode);
+uint16_t TakeSharing(int fd, int gateFd, uint16_t mode, dev_t device);
