@@ -94,7 +94,9 @@ void AbortFuseConnections(const std::vector<std::string>& connections) {
     if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
         mount("fusectl", Control, "fusectl", 0, nullptr) != 0)
       _exit(1);
-    for (const std::string& connection : connections) std::ofstream(std::string(Control) + "/" + connection + "/abort") << "1";
+    for (const std::string& connection : connections) {
+      std::ofstream(std::string(Control) + "/" + connection + "/abort") << "1";
+    }
     _exit(0);
   }
   if (helper > 0) waitpid(helper, nullptr, 0);

@@ -63,7 +63,8 @@ TEST_F(StationTest, UnlockClearsOnlyASeatStillInUseByTheIdGiven) {
 // form differ in the other.
 TEST_F(StationTest, UnlockMatchesTheHolderInExactlyOneForm) {
   const std::vector<UserRecord> records = {InUseRecord(1000, "\x82"), InUseRecord(1001, "\xC3\xA9"),
-                                           InUseRecord(1002, "ALICE"), InUseRecord(1003, std::string("ALICE\0junk", 10))};
+                                           InUseRecord(1002, "ALICE"),
+                                           InUseRecord(1003, std::string("ALICE\0junk", 10))};
   struct Case {
     std::vector<std::string> holder;
     bool fits[4];  // whether it unlocks records 0 to 3

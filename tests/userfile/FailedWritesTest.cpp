@@ -46,7 +46,8 @@ TEST_F(FailedWritesTest, AFailedWriteOrCommitLeavesTheFileAsItWas) {
   const Case cases[] = {
       {"append: the record's write fails", plain, Append, {.writeError = ENOSPC, .failedWrite = 1}},
       {"append: the count's write fails after the record's", plain, Append, {.writeError = EIO, .failedWrite = 2}},
-      {"append over a record beyond the count: the count's write fails", beyond, Append, {.writeError = ENOSPC, .failedWrite = 2}},
+      {"append over a record beyond the count: the count's write fails", beyond, Append,
+       {.writeError = ENOSPC, .failedWrite = 2}},
       {"append: the commit fails", plain, Append, {.syncError = EIO}},
       {"append over a record beyond the count: the commit fails", beyond, Append, {.syncError = EIO}},
       {"rewrite in place: the count's write fails", plain, RewriteInPlace, {.writeError = EIO, .failedWrite = 2}},

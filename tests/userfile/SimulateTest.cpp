@@ -50,17 +50,19 @@ TEST_F(SimulateTest, AWorkstationReleasesOnlyTheSeatItStillHolds) {
   EXPECT_EQ(Bytes(), UserFileBytes({InUseRecord(1, "OTHER")}));
 }
 
+// Each run lasts 2 s: a workstation's first claim comes within 1.5 s.
 TEST_F(SimulateTest, ExitsOneOnlyWhenAnOperationFailed) {
   // Every open refused by a holder's sharing mode, or no seat to be had: no failure.
   Write({FreeRecord(1)});
   {
     station::StationHold holder(path, "rw", "deny-all");
     ASSERT_TRUE(holder.Held());
-    const StationRun refused = RunStation({"simulate", path, "2", "1"});
+    const StationRun refused = RunStation({"simulate", path, "2", "2"});
     EXPECT_EQ(refused.status, 0) << refused.out << refused.err;
+    EXPECT_EQ(refused.out.find("claims: 0 succeeded, 0 refused"), std::string::npos) << refused.out;
   }
   Write({InUseRecord(1, "ANN")});
-  const StationRun noSeat = RunStation({"simulate", path, "2", "1"});
+  const StationRun noSeat = RunStation({"simulate", path, "2", "2"});
   EXPECT_EQ(noSeat.status, 0) << noSeat.out << noSeat.err;
 
   // A file server whose writes fail.
@@ -73,7 +75,7 @@ TEST_F(SimulateTest, ExitsOneOnlyWhenAnOperationFailed) {
     faults.writeError = EIO;
     if (why.empty()) why = disk.Mount(mountPoint, "KVUSERS.DAT", UserFileBytes({FreeRecord(1)}), faults);
     if (!why.empty()) return why;
-    const StationRun failed = RunStation({"simulate", mountPoint + "/KVUSERS.DAT", "2", "1"});
+    const StationRun failed = RunStation({"simulate", mountPoint + "/KVUSERS.DAT", "2", "2"});
     EXPECT_EQ(failed.status, 1) << failed.out << failed.err;
     EXPECT_NE(failed.err.find("operations failed"), std::string::npos) << failed.err;
     return std::string();

@@ -74,5 +74,5 @@ std::string FailureText(uint16_t code, const std::string& hostPath) {
     }
   }
   if (error != 0 && error != ENOENT) return ErrorText(error);
-  return DosErrorText(code);
+  return code != DosOk ? DosErrorText(code) : "a read or write failed";
 }

@@ -53,7 +53,9 @@ int CreateUserFile(const std::string& command, const std::string& hostPath, uint
     const UserFileHeader header = HeaderFor(count);
     const bool written = WriteExactly(handle, &header, sizeof header) == 0 &&
                          WriteExactly(handle, records.data(), records.size() * sizeof(UserRecord)) == 0;
-    if (CloseAfterWrite(handle, written) != 0) failure = "cannot write " + hostPath + ": " + FailureText(DosOk, hostPath);
+    if (CloseAfterWrite(handle, written) != 0) {
+      failure = "cannot write " + hostPath + ": " + FailureText(DosOk, hostPath);
+    }
   }
   if (failure.empty()) return ExitOk;
   unlink(host.c_str());
