@@ -37,19 +37,28 @@ bool LookUp(const NamedMode (&table)[N], const std::string& name, uint16_t* mode
   return false;
 }
 
-// Until the deadline, standard input's end, or SIGTERM/SIGINT.
-void WaitWhileHeld(std::chrono::steady_clock::time_point deadline) {
+// How often a hold makes sure that its locks are still there.
+constexpr long long CheckEveryMs = 2000;
+
+// Until the deadline, standard input's end, or SIGTERM/SIGINT: true. False
+// as soon as the file's locks no longer show the hold (a file server that
+// restarted and lost them), since nothing is refused any more.
+bool WaitWhileHeld(int16_t handle, std::chrono::steady_clock::time_point deadline) {
   char discard[256];
   while (!StopHolding) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return;
+    if (left.count() <= 0) return true;
     pollfd input{STDIN_FILENO, POLLIN, 0};
-    const int ready = poll(&input, 1, static_cast<int>(std::min<long long>(left.count(), 60000)));
+    const int ready = poll(&input, 1, static_cast<int>(std::min<long long>(left.count(), CheckEveryMs)));
     if (ready < 0) continue;  // a signal: the loop condition decides
-    if (ready == 0) continue;
-    if (input.revents & POLLNVAL) return;
-    if (read(STDIN_FILENO, discard, sizeof discard) <= 0) return;
+    if (ready == 0) {
+      if (!HostSharingKept(handle)) return false;
+      continue;
+    }
+    if (input.revents & POLLNVAL) return true;
+    if (read(STDIN_FILENO, discard, sizeof discard) <= 0) return true;
   }
+  return true;
 }
 
 }  // namespace
@@ -74,6 +83,11 @@ int RunHold(const Arguments& args) {
   if (opened != DosOk) return Fail("hold", "cannot open " + args[0] + ": " + FailureText(opened, args[0]));
   std::puts("held");
   std::fflush(stdout);
-  WaitWhileHeld(std::chrono::steady_clock::now() + std::chrono::seconds(seconds));
-  return DosClose(handle) == DosOk ? ExitOk : Fail("hold", "cannot close " + args[0]);
+  const bool kept = WaitWhileHeld(handle, std::chrono::steady_clock::now() + std::chrono::seconds(seconds));
+  const bool closed = DosClose(handle) == DosOk;
+  if (!kept) {
+    return Fail("hold", args[0] + ": the file's locks no longer show this hold (lost by the file server?), so its "
+                                  "sharing mode refuses no one any more");
+  }
+  return closed ? ExitOk : Fail("hold", "cannot close " + args[0]);
 }

@@ -59,7 +59,10 @@ constexpr Command Commands[] = {
      "Open FILE with ACCESS (r, w or rw) and SHARING (compat, deny-all,\n"
      "deny-write, deny-read or deny-none), print \"held\" once it is open, and keep\n"
      "it open for SECONDS, or until standard input reaches its end, or until\n"
-     "SIGTERM or SIGINT; then close it. A refused open fails at once.",
+     "SIGTERM or SIGINT; then close it. A refused open fails at once. Every\n"
+     "2 seconds it makes sure that the file's locks still show the hold, and\n"
+     "fails when they no longer do (a file server that lost them in a\n"
+     "restart): its sharing mode would refuse no one.",
      4, 4, nullptr, RunHold},
     {"simulate", "FILE USERS SECONDS",
      "Run USERS workstations (1 to 255), each a process, that for SECONDS start\n"

@@ -39,6 +39,7 @@ struct OpenFile {
   ReadPath readPath = ReadPath::Cached;
   bool directOn = false;
   off_t position = 0;  // kept here, so that every transfer is one pread or pwrite
+  uint16_t mode = 0;   // as opened: what its sharing holds are
 };
 OpenFile files[HandleLimit - FirstHandle];
 uint16_t openRefusal = DosOk;
@@ -182,7 +183,7 @@ uint16_t DosOpen(const char* path, uint16_t mode, int16_t* handle) {
   }
   ReadPath readPath = ChooseReadPath(fd, status.st_dev, access != OpenWrite);
   files[slot - FirstHandle] = {fd,    access != OpenWrite, access != OpenRead, (mode & OpenText) != 0, false,
-                               readPath, readPath == ReadPath::Direct, 0};
+                               readPath, readPath == ReadPath::Direct, 0, mode};
   *handle = slot;
   return DosOk;
 }
@@ -286,6 +287,11 @@ uint16_t DosClose(int16_t handle) {
 }
 
 uint16_t DosOpenRefusal() { return openRefusal; }
+
+bool HostSharingKept(int16_t handle) {
+  OpenFile* file = FileOf(handle);
+  return file && SharingHoldsSeen(file->fd, file->mode);
+}
 
 const std::string& DosOpenRefusedPath() { return refusedPath; }
 

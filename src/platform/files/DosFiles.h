@@ -32,5 +32,11 @@ uint16_t DosOpenRefusal();
 // that cannot keep sharing modes can be named.
 const std::string& DosOpenRefusedPath();
 
+// Whether the file's locks still show this handle's sharing holds to another
+// open of it (the host's own check, no DOS service): false when they are
+// gone, as when a file server restarted and lost them, so that its sharing
+// mode no longer refuses anyone.
+bool HostSharingKept(int16_t handle);
+
 // The existence test of a path: true only for a regular file.
 bool HostFileExists(const char* path);

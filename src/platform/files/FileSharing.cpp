@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <random>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -129,6 +130,22 @@ bool SharingUnavailable(int fd, dev_t device) {
 }
 
 }  // namespace
+
+bool SharingHoldsSeen(int fd, uint16_t mode) {
+  // The descriptor's own path in /proc opens a new description of the file.
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  int other;
+  while ((other = open(self.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)) < 0)
+    if (errno != EINTR) return true;  // nothing to tell by
+  bool seen = true;
+  ForEachRun(ShareHolds(mode), [&](uint8_t first, off_t length) {
+    LockResult result = TestByte(other, first, length);
+    seen = seen && result != LockResult::Done;
+    return LockResult::Done;
+  });
+  close(other);
+  return seen;
+}
 
 uint8_t ShareHolds(uint16_t mode) {
   uint8_t access = mode & 0x07;

@@ -38,3 +38,9 @@ uint8_t ShareMustFindFree(uint8_t holds);
 // file (a lock call fails, the mount keeps locks on the client, or its
 // client caches serve stale data).
 uint16_t TakeSharing(int fd, int gateFd, uint16_t mode, dev_t device);
+
+// Whether every run of the holds of an open in mode, set on fd, is seen
+// from another open file description of the same file. A run that another
+// open also holds hides a loss of ours there, so only a loss of every
+// holder is certain to show.
+bool SharingHoldsSeen(int fd, uint16_t mode);
