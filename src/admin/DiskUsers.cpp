@@ -9,7 +9,7 @@
 #include "admin/StartupPaths.h"
 #include "admin/TitleScreen.h"
 #include "menus/MessageBox.h"
-#include "screen/CharClass.h"
+#include "platform/core/Glyphs.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "admin/HelpScreen.h"
 #include "screen/CharClass.h"
+#include "screen/ConsoleKey.h"
 #include "screen/DosServices.h"
 #include "screen/Text.h"
 #include "screen/Video.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/core/Dos.h"
+#include "screen/ConsoleKey.h"
 #include "screen/DosServices.h"
 #include "screen/Text.h"
 #include "screen/Video.h"
@@ -47,23 +47,9 @@ void PutLines(std::span<const HelpLine> lines) {
   for (const HelpLine& line : lines) PutText(line.row, line.column, line.text);
 }
 
-// One key from the DOS console in console form: an extended key arrives as
-// a 0 byte followed by its scan code.
-KeyCode ReadConsoleKey() {
-  uint8_t character = DosConsoleInput();
-  if (character != 0) return character;
-  return KeyCode(DosConsoleInput() << 8);
-}
-
 }  // namespace
 
-KeyCode GetKeyWithHelp() {
-  for (;;) {
-    KeyCode key = ReadConsoleKey();
-    if (key != KeyF1) return key;
-    ShowHelpScreen();
-  }
-}
+void InstallHelpKey() { HelpHook = ShowHelpScreen; }
 
 void ShowHelpScreen() {
   uint16_t savedAttr = TextAttr;

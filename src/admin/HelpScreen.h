@@ -1,11 +1,8 @@
 // The help key and the help screen: F1 answered wherever the program waits for a key.
 #pragma once
 
-#include "screen/KeyCodes.h"
-
-// Reads a key from the DOS console in console form; F1 shows the help screen
-// and reads again, so it is never returned.
-KeyCode GetKeyWithHelp();
+// Makes F1 show the help screen wherever GetKeyWithHelp reads a key.
+void InstallHelpKey();
 // Shows the help text over the whole screen until Esc, then puts back the
 // screen, the output position and TextAttr.
 void ShowHelpScreen();

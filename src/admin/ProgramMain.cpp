@@ -1,5 +1,6 @@
 #include "admin/ProgramMain.h"
 
+#include "admin/HelpScreen.h"
 #include "admin/MainScreen.h"
 #include "admin/StartupPaths.h"
 #include "admin/TitleScreen.h"
@@ -11,6 +12,7 @@
 void ProgramMain(int argc, char** argv) {
   InstallCriticalErrorHandler();
   InstallBreakHandler();
+  InstallHelpKey();
   InitVideo(-1, -1, -1);
 
   const char* argument0 = argc > 0 ? argv[0] : "";

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "platform/core/Glyphs.h"
 #include "platform/files/DosFiles.h"
-#include "screen/CharClass.h"
 #include "userfile/UserFile.h"
 
 namespace {

@@ -21,7 +21,6 @@ namespace {
 constexpr int16_t ListTop = 5;
 constexpr int16_t ListLeft = 1;
 constexpr int16_t ListRows = 16;
-constexpr int16_t NoContext = -1;
 // Who holds the seat under the bar, on the prompt line after the prompt,
 // clear of the frame in the last column.
 constexpr int16_t HolderRow = 2;
@@ -115,9 +114,10 @@ void UnlockUser() {
   ShowOrderingNotice();
   int16_t chosen = 0;
   OpenList = &list;
-  const int16_t result = PickList(list.items, &chosen, NoContext, ListTop, ListLeft, ShowHolder, nullptr, ListRows);
+  const int16_t result = PickList(list.items, &chosen, ListTop, ListLeft, ShowHolder, ListRows);
   OpenList = nullptr;
-  if (result == 0) {
+  if (const char* shortage = PickListShortage(result)) ErrorBox("%s", shortage);
+  if (result == PickAccepted) {
     // The text was made from the stored bytes, so it reads back to the same four.
     long value = 0;
     std::sscanf(list.items[chosen], "%ld", &value);

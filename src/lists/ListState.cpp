@@ -6,14 +6,11 @@
 
 #include <cstring>
 
-#include "lists/PickList.h"
 #include "lists/Pointing.h"
 
-int16_t ListContext;
 char PointingText[80];
 
 void ResetListState() {
-  ListContext = -1;
   std::memset(PointingText, 0, sizeof PointingText);
 }
 

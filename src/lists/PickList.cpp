@@ -5,12 +5,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "admin/HelpScreen.h"
 #include "lists/KeyTables.h"
 #include "lists/PaintAttr.h"
 #include "lists/Pointing.h"
-#include "menus/MessageBox.h"
 #include "platform/core/Heap.h"
+#include "screen/ConsoleKey.h"
 #include "screen/DosServices.h"
 #include "screen/Video.h"
 
@@ -21,14 +20,14 @@ constexpr char MarkerWord[] = "more";
 constexpr char MarkerDot = char(0xFA);
 constexpr uint8_t FrameLine = 0xC4;
 
-enum class Outcome { Open, Accepted, Escaped };
+enum class Outcome { Open, Accepted, Escaped, NoMemory };
 
 class PickListRun {
  public:
-  PickListRun(const char* const* items, int16_t context, int16_t top, int16_t left, ListSelectHandler onSelect,
-              const KeyCode* exitKeys, int16_t rows);
+  PickListRun(const char* const* items, int16_t top, int16_t left, ListSelectHandler onSelect, int16_t rows);
   ~PickListRun();
-  bool Open(int16_t incomingIndex);
+  // PickAccepted when the box is shown, else the result the list ends with.
+  int16_t Open(int16_t incomingIndex);
   Outcome Run();
   void Close();
   int16_t Current() const { return current_; }
@@ -54,7 +53,6 @@ class PickListRun {
 
   const char* const* items_;
   ListSelectHandler onSelect_;
-  const KeyCode* exitKeys_;
   int16_t count_ = 0, width_ = MinTextWidth, rows_ = 0;
   int16_t top_ = 0, left_ = 0, bottom_ = 0, right_ = 0;
   int16_t current_ = 0, pageTop_ = 0, drawnIndex_ = -1, drawnPageTop_ = -1;
@@ -67,14 +65,12 @@ class PickListRun {
   uint8_t* saveArea_ = nullptr;
   char marker_[77] = {};
   uint16_t savedAttr_;
-  int16_t savedContext_, context_;
   int16_t cursorRow_, cursorCol_;  // the hidden position, kept while the list is open
 };
 
-PickListRun::PickListRun(const char* const* items, int16_t context, int16_t top, int16_t left,
-                         ListSelectHandler onSelect, const KeyCode* exitKeys, int16_t rows)
-    : items_(items), onSelect_(onSelect), exitKeys_(exitKeys), savedAttr_(TextAttr),
-      savedContext_(ListContext), context_(context), cursorRow_(CursorRow), cursorCol_(CursorCol) {
+PickListRun::PickListRun(const char* const* items, int16_t top, int16_t left, ListSelectHandler onSelect,
+                         int16_t rows)
+    : items_(items), onSelect_(onSelect), savedAttr_(TextAttr), cursorRow_(CursorRow), cursorCol_(CursorCol) {
   // Lengths are capped at a screen width; a box that wide is refused anyway.
   for (; items_[count_]; ++count_)
     width_ = std::max(width_, int16_t(std::min(std::strlen(items_[count_]), size_t(ScreenColumns))));
@@ -93,28 +89,24 @@ PickListRun::~PickListRun() {
   HostFree(saveArea_);
 }
 
-bool PickListRun::Open(int16_t incomingIndex) {
+int16_t PickListRun::Open(int16_t incomingIndex) {
   // An empty table or a box that leaves the screen is not shown at all.
-  if (count_ == 0 || top_ < 0 || bottom_ > LastRow || left_ < 0 || right_ > LastColumn) return false;
+  if (count_ == 0 || top_ < 0 || bottom_ > LastRow || left_ < 0 || right_ > LastColumn) return PickEscaped;
   std::memset(marker_, MarkerDot, size_t(width_));
   std::memcpy(marker_ + (width_ - MinTextWidth) / 2, MarkerWord, MinTextWidth);
 
   saveArea_ = static_cast<uint8_t*>(HostAlloc(size_t(bottom_ - top_ + 1) * size_t(right_ - left_ + 1) * 2));
-  if (!saveArea_) {
-    ErrorBox("Insufficient memory for popup menu");
-    return false;
-  }
+  if (!saveArea_) return PickNoMemoryForBox;
   SaveArea(top_, left_, bottom_, right_, saveArea_);
   FillArea(top_, left_, bottom_, right_, BlankCell(ReverseAttr));
   SetTextAttr(ReverseAttr);
   DrawBox(top_, left_, bottom_, right_);
   SetTextAttr(ReverseAttr);
   PutCursorBack();
-  ListContext = context_;
 
   current_ = incomingIndex >= 0 && incomingIndex < count_ ? incomingIndex : 0;
   pageTop_ = int16_t(current_ / rows_ * rows_);
-  return true;
+  return PickAccepted;
 }
 
 Outcome PickListRun::Run() {
@@ -278,7 +270,6 @@ void PickListRun::PageUp() {
 Outcome PickListRun::HandleOtherKey(KeyCode key) {
   KeyCode alternative = 0;
   bool altKey = AltKeyToChar(key, alternative) != 0;
-  if (KeyInList(key, exitKeys_)) return Outcome::Accepted;
   if (altKey) return StartPointing(key, alternative);
   if (pointing_) {
     TypeNext(key);
@@ -300,10 +291,7 @@ Outcome PickListRun::StartPointing(KeyCode character, KeyCode alternative) {
     // Every typed character kept needs an item at least that long, so at
     // most width + 1 entries are ever filled.
     history_ = static_cast<int16_t*>(HostAlloc(size_t(width_ + 2) * sizeof(int16_t)));
-    if (!history_) {
-      ErrorBox("Insufficient memory for incremental menu pointing");
-      return Outcome::Escaped;
-    }
+    if (!history_) return Outcome::NoMemory;
   }
   pointing_ = true;
   typedPos_ = 0;
@@ -348,29 +336,46 @@ void PickListRun::Close() {
   RestoreArea(top_, left_, bottom_, right_, saveArea_);
   PutCursorBack();
   SetTextAttr(savedAttr_);
-  ListContext = savedContext_;
   HostFree(saveArea_);
   saveArea_ = nullptr;
 }
 
 }  // namespace
 
-int16_t PickList(const char* const* items, int16_t* index, int16_t context, int16_t top, int16_t left,
-                 ListSelectHandler onSelect, const KeyCode* exitKeys, int16_t rows) {
+int16_t PickList(const char* const* items, int16_t* index, int16_t top, int16_t left, ListSelectHandler onSelect,
+                 int16_t rows) {
   int16_t callerRow = CursorRow, callerCol = CursorCol;
   HideCursor();
-  int16_t result = 1;
+  int16_t result;
   {
-    PickListRun list(items, context, top, left, onSelect, exitKeys, rows);
-    if (list.Open(*index)) {
-      Outcome outcome = list.Run();
-      if (outcome == Outcome::Accepted) {
-        *index = list.Current();
-        result = 0;
+    PickListRun list(items, top, left, onSelect, rows);
+    result = list.Open(*index);
+    if (result == PickAccepted) {
+      switch (list.Run()) {
+        case Outcome::Accepted:
+          *index = list.Current();
+          break;
+        case Outcome::NoMemory:
+          result = PickNoMemoryForPointing;
+          break;
+        default:
+          result = PickEscaped;
+          break;
       }
       list.Close();
     }
   }
   SetCursor(callerRow, callerCol);
   return result;
+}
+
+const char* PickListShortage(int16_t result) {
+  switch (result) {
+    case PickNoMemoryForBox:
+      return "Insufficient memory for popup menu";
+    case PickNoMemoryForPointing:
+      return "Insufficient memory for incremental menu pointing";
+    default:
+      return nullptr;
+  }
 }

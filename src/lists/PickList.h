@@ -2,22 +2,27 @@
 #pragma once
 #include <cstdint>
 
-#include "screen/KeyCodes.h"
-
-// The context argument of the list that is open, -1 when none is.
-extern int16_t ListContext;
-
 using ListSelectHandler = void (*)(int16_t index);
+
+// What PickList returns.
+constexpr int16_t PickAccepted = 0;
+constexpr int16_t PickEscaped = 1;
+// No memory for the box (nothing was shown), or for type-ahead at the first
+// Alt key (the list closed as by Esc): the caller tells the user.
+constexpr int16_t PickNoMemoryForBox = 2;
+constexpr int16_t PickNoMemoryForPointing = 3;
 
 // Shows items (NUL-terminated texts ended by a null pointer) in a box and
 // lets the user choose one. *index is the item highlighted first (0 when out
 // of range). top < 0 puts the bottom frame line on row 25 + top, left < 0 the
 // right frame line on column 80 + left. onSelect (or null) is called each time
-// the bar lands on another item. exitKeys (or null, ended by KeyListEnd)
-// accept like Enter. rows is the number of item rows; -1 (or any value below
-// 1, or above N) means N.
-// Returns 0 with *index set when an item was accepted; 1 on Esc, or when the
-// list cannot be shown or has to close for want of memory. The screen, the
-// output position and TextAttr are as they were when it returns.
-int16_t PickList(const char* const* items, int16_t* index, int16_t context, int16_t top, int16_t left,
-                 ListSelectHandler onSelect, const KeyCode* exitKeys, int16_t rows);
+// the bar lands on another item. rows is the number of item rows; -1 (or any
+// value below 1, or above N) means N.
+// Returns PickAccepted with *index set when an item was accepted, else one of
+// the other results; an empty table or a box off the screen is PickEscaped.
+// The screen, the output position and TextAttr are as they were when it
+// returns.
+int16_t PickList(const char* const* items, int16_t* index, int16_t top, int16_t left, ListSelectHandler onSelect,
+                 int16_t rows);
+// The message for a result of no memory; null for any other result.
+const char* PickListShortage(int16_t result);

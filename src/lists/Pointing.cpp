@@ -1,6 +1,7 @@
 // Type-ahead searches over an item table.
 #include "lists/Pointing.h"
 
+#include "platform/core/Glyphs.h"
 #include "screen/CharClass.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "screen/KeyCodes.h"
+#include "platform/core/KeyCodes.h"
 
 // The typed characters, folded to upper case, then a NUL. A search with
 // position p stores its character at place p and a NUL at place p + 1.

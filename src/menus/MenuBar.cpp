@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "admin/HelpScreen.h"
 #include "lists/PaintAttr.h"
 #include "lists/Pointing.h"
+#include "platform/core/KeyCodes.h"
 #include "screen/CharClass.h"
+#include "screen/ConsoleKey.h"
 #include "screen/DosServices.h"
-#include "screen/KeyCodes.h"
 #include "screen/Video.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "admin/HelpScreen.h"
 #include "menus/ProgramExit.h"
 #include "platform/core/Dos.h"
+#include "screen/ConsoleKey.h"
 #include "screen/DosServices.h"
 #include "screen/Keyboard.h"
 #include "screen/Video.h"

@@ -2,7 +2,7 @@
 // right corner, one beep, and a wait for the key that closes it.
 #pragma once
 
-#include "screen/KeyCodes.h"
+#include "platform/core/KeyCodes.h"
 
 // Shows the formatted message with "ERROR" until a key is pressed and puts
 // back everything it covered. Returns KeyEsc for Esc, KeyEnter for any other

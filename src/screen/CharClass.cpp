@@ -1,4 +1,4 @@
-// Character classes and upper-case partners of code page 437.
+// Character classes of code page 437.
 #include "screen/CharClass.h"
 
 #include <array>
@@ -25,26 +25,6 @@ constexpr std::array<uint8_t, 256> BuildClasses() {
   return table;
 }
 
-struct Partner {
-  uint8_t lower, upper;
-};
-
-// Upper-case partners of the accented lower-case letters; 0xE1 has none.
-constexpr Partner AccentedPartners[] = {
-    {0x81, 0x9A}, {0x82, 0x90}, {0x83, 'A'}, {0x84, 0x8E}, {0x85, 'A'}, {0x86, 0x8F},
-    {0x87, 0x80}, {0x88, 'E'},  {0x89, 'E'}, {0x8A, 'E'},  {0x8B, 'I'}, {0x8C, 'I'},
-    {0x8D, 'I'},  {0x91, 0x92}, {0x93, 'O'}, {0x94, 0x99}, {0x95, 'O'}, {0x96, 'U'},
-    {0x97, 'U'},  {0x98, 'Y'},  {0xA0, 'A'}, {0xA1, 'I'},  {0xA2, 'O'}, {0xA3, 'U'},
-    {0xA4, 0xA5},
-};
-
 }  // namespace
 
 const std::array<uint8_t, 256> CharClass = BuildClasses();
-
-uint8_t FoldUpper(uint8_t character) {
-  if (character >= 'a' && character <= 'z') return uint8_t(character - 'a' + 'A');
-  for (const Partner& partner : AccentedPartners)
-    if (partner.lower == character) return partner.upper;
-  return character;
-}

@@ -1,4 +1,5 @@
-// Character classes and case folding for code page 437.
+// Character classes of code page 437; FoldUpper, the case folding, lives
+// with the code page's glyphs in the host layer.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -14,5 +15,3 @@ constexpr uint8_t ClassHex = 0x80;
 
 extern const std::array<uint8_t, 256> CharClass;
 
-// A lower-case letter's upper-case partner; every other character unchanged.
-uint8_t FoldUpper(uint8_t character);

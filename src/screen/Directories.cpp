@@ -1,9 +1,9 @@
 // Current drive and directory, and changes of directory that can be undone.
 #include <cstring>
 
+#include "platform/core/Glyphs.h"
 #include "platform/files/DosDrives.h"
 #include "platform/files/DosFiles.h"
-#include "screen/CharClass.h"
 #include "screen/DosServices.h"
 #include "screen/ScreenState.h"
 

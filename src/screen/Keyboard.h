@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "screen/KeyCodes.h"
+#include "platform/core/KeyCodes.h"
 
 extern uint16_t ShiftState;
 extern volatile int16_t ForceEsc;

@@ -1,5 +1,5 @@
 // Control codes: clears and cursor movement, each wrapping around the screen.
-#include "screen/KeyCodes.h"
+#include "platform/core/KeyCodes.h"
 #include "screen/Video.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/core/Memory.h"
+#include "screen/ConsoleKey.h"
 #include "screen/DosServices.h"
 #include "screen/Keyboard.h"
 #include "screen/Video.h"
@@ -35,6 +36,7 @@ char PrintBuffer[100];
 
 InterruptVector SavedBreakVector;
 void (*ExitHook)();
+void (*HelpHook)();
 uint16_t DosMajorVersion;
 char ExitDirectory[80];
 SavedDir SavedDirs[26];
@@ -69,6 +71,7 @@ void ResetScreenState() {
 
   SavedBreakVector = nullptr;
   ExitHook = nullptr;
+  HelpHook = nullptr;
   DosMajorVersion = 0;
   std::memset(ExitDirectory, 0, sizeof ExitDirectory);
   std::memset(SavedDirs, 0, sizeof SavedDirs);

@@ -5,6 +5,7 @@
 
 #include "admin/HelpScreen.h"
 #include "platform/headless/Headless.h"
+#include "screen/ConsoleKey.h"
 #include "screen/DosServices.h"
 #include "screen/Keyboard.h"
 #include "screen/Video.h"
@@ -104,25 +105,11 @@ TEST_F(HelpScreenTest, DrawHelpTextLeavesTheNormalAttribute) {
   EXPECT_EQ(TextAttr, NormalAttr);
 }
 
-TEST_F(HelpScreenTest, GetKeyWithHelpAnswersF1ItselfAndReadsOn) {
+TEST_F(HelpScreenTest, TheInstalledHelpKeyAnswersF1AndTheReadGoesOn) {
+  InstallHelpKey();
   HeadlessScript({Key(F1), headless::Do(ExpectHelpShown), Key(Esc), Char('x')});
   EXPECT_EQ(GetKeyWithHelp(), 'x');
   ExpectCallerStateBack();
-}
-
-TEST(GetKeyWithHelp, ReturnsConsoleFormCodes) {
-  struct Case {
-    uint16_t bios;
-    KeyCode console;
-  };
-  const Case cases[] = {
-      {0x1E61, 0x0061}, {0x1E41, 0x0041}, {0x0231, 0x0031}, {Enter, KeyEnter},
-      {Esc, KeyEsc},    {0x0E08, KeyBackspace}, {0x3920, KeySpace}, {0x0082, 0x0082},
-      {Down, KeyDown},  {F2, KeyF2},      {0x4700, KeyHome},  {0x1000, 0x1000},  // Alt+Q
-  };
-  StartMachine();
-  for (const Case& c : cases) HeadlessScript({Key(c.bios)});
-  for (const Case& c : cases) EXPECT_EQ(GetKeyWithHelp(), c.console) << std::hex << c.bios;
 }
 
 }  // namespace

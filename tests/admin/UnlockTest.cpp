@@ -134,6 +134,32 @@ TEST_F(UnlockTest, UnreadableFileShowsTheMessageWithThePath) {
   }
 }
 
+// The list reports a shortage; Unlock shows it, after the list has closed.
+TEST_F(UnlockTest, NoMemoryForTheListIsShownAndChangesNothing) {
+  struct Case {
+    int allocationsLeft;
+    std::initializer_list<uint16_t> keys;
+    const char* message;
+  };
+  const Case cases[] = {
+      {0, {}, "Insufficient memory for popup menu"},
+      {1, {AltDigit1}, "Insufficient memory for incremental menu pointing"},
+  };
+  const std::vector<UserRecord> records = {InUseRecord(42, "frank")};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    RestartMachine();
+    WriteUserFile(records);
+    HeadlessFailAllocations(c.allocationsLeft);
+    Type(c.keys);
+    Then([] { EXPECT_NE(Character(5, 1), 0xDA) << "the list is gone before the message"; });
+    AnswerMessage();
+    UnlockUser();
+    EXPECT_EQ(messages, std::vector<std::string>{c.message});
+    EXPECT_EQ(UserFileNow(), UserFileBytes(records));
+  }
+}
+
 TEST_F(UnlockTest, EscInTheListChangesNothing) {
   const std::vector<UserRecord> records = {InUseRecord(42, "frank")};
   WriteUserFile(records);

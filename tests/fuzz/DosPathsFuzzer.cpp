@@ -21,10 +21,10 @@
 
 #include "FuzzSupport.h"
 #include "platform/core/Dos.h"
+#include "platform/core/Glyphs.h"
 #include "platform/files/DosDrives.h"
 #include "platform/files/DosFiles.h"
 #include "platform/files/DosPaths.h"
-#include "screen/CharClass.h"
 
 namespace {
 

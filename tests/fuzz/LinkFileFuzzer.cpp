@@ -10,8 +10,8 @@
 
 #include "FuzzSupport.h"
 #include "admin/StartupPaths.h"
+#include "platform/core/Glyphs.h"
 #include "platform/files/DosPaths.h"
-#include "screen/CharClass.h"
 #include "userfile/UserFile.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// Key lists and the Alt-key tables.
+// The Alt-key tables.
 #include <gtest/gtest.h>
 
 #include "lists/KeyTables.h"
@@ -31,16 +31,6 @@ TEST(AltKeyToChar, TurnsAltKeysIntoTheirCharacters) {
     EXPECT_EQ(key, c.expectedKey) << std::hex << c.key;
     EXPECT_EQ(alternative, c.expectedAlternative) << std::hex << c.key;
   }
-}
-
-TEST(KeyInList, FindsKeysBeforeTheEnd) {
-  const KeyCode onlyEnd[] = {KeyListEnd};
-  const KeyCode withEnter[] = {KeyF2, KeyEnter, KeyListEnd, KeyEsc};
-  EXPECT_EQ(KeyInList(KeyEnter, nullptr), 0);
-  EXPECT_EQ(KeyInList(KeyEnter, onlyEnd), 0);
-  EXPECT_EQ(KeyInList(KeyEnter, withEnter), 1);
-  EXPECT_EQ(KeyInList(KeyF2, withEnter), 1);
-  EXPECT_EQ(KeyInList(KeyEsc, withEnter), 0);
 }
 
 }  // namespace

@@ -160,7 +160,7 @@ TEST(PickListProperty, WhatIsShownIsWhatTheBarChooses) {
         script.push_back(Key(Enter));
         HeadlessScript(std::move(script));
         int16_t index = 0;
-        const int16_t result = PickList(table.data(), &index, -1, Top, Left, nullptr, nullptr, int16_t(rows));
+        const int16_t result = PickList(table.data(), &index, Top, Left, nullptr, int16_t(rows));
 
         const std::string where = "KV_PICKLIST_SEED=" + std::to_string(base) + ", sequence seed " +
                                   std::to_string(seed) + ", " + std::to_string(count) + " items, " +

@@ -79,22 +79,19 @@ struct Box {
 class PickListTest : public ::testing::Test {
  protected:
   static constexpr uint16_t CallerAttr = 0x1E00;
-  static constexpr int16_t CallerContext = 3;
 
   void SetUp() override {
     StartMachine();
     FillPattern();
     SetTextAttr(CallerAttr);
     SetCursor(12, 40);
-    ListContext = CallerContext;
     before_ = Snapshot();
   }
 
   int16_t Pick(const Items& items, int16_t& index, std::vector<HeadlessEvent> script, int16_t top = 5,
-               int16_t left = 1, int16_t rows = 16, ListSelectHandler onSelect = nullptr,
-               const KeyCode* exitKeys = nullptr) {
+               int16_t left = 1, int16_t rows = 16, ListSelectHandler onSelect = nullptr) {
     HeadlessScript(std::move(script));
-    return PickList(items.table.data(), &index, 7, top, left, onSelect, exitKeys, rows);
+    return PickList(items.table.data(), &index, top, left, onSelect, rows);
   }
 
   // The rows of the box read as expected, and nothing outside it changed.
@@ -133,17 +130,14 @@ class PickListTest : public ::testing::Test {
               "R" + Repeat("B", typed + 1) + Repeat("N", box.Width() + 1 - typed) + "R");
   }
 
-  // Screen, output position, hardware cursor, TextAttr and list context as the caller left them.
-  void ExpectCallerStateBack(bool indicatorsRedrawn = false) {
+  // Screen, output position, hardware cursor and TextAttr as the caller left them.
+  void ExpectCallerStateBack() {
     Screen now = Snapshot(), expected = before_;
-    if (indicatorsRedrawn)
-      for (int col = 60; col < 80; ++col) expected[size_t(24 * 80 + col)] = now[size_t(24 * 80 + col)];
     EXPECT_EQ(now, expected) << Differences(expected, now);
     EXPECT_EQ(TextAttr, CallerAttr);
     EXPECT_EQ(CursorRow, 12);
     EXPECT_EQ(CursorCol, 40);
     EXPECT_EQ(HardwareCursor(), (Cursor{12, 40}));
-    EXPECT_EQ(ListContext, CallerContext);
   }
 
   size_t Beeps() const { return HeadlessBeeps().size(); }
@@ -487,34 +481,28 @@ TEST_F(PickListTest, PointingColoursGoWhereTheBarIsShown) {
   EXPECT_EQ(index, 19);
 }
 
-TEST_F(PickListTest, ExitKeysAcceptAndOnSelectFollowsTheBar) {
+TEST_F(PickListTest, OnSelectFollowsTheBar) {
   static std::vector<int16_t> selected;
-  static int16_t contextSeen;
   selected.clear();
   Items items = Numbered(3);
-  const KeyCode exitKeys[] = {KeyF2, KeyListEnd};
   int16_t index = 0;
   auto onSelect = [](int16_t current) {
     selected.push_back(current);
-    contextSeen = ListContext;
     SetTextAttr(0x1F00);
   };
   EXPECT_EQ(Pick(items, index,
                  {Key(Down), Key(Down), Do([] { EXPECT_EQ(Attr(3, 3), 0x70) << "the new page in ReverseAttr"; }),
-                  Key(Down), Key(End) /* brings up the last page, the bar stays on its item */, Key(F2)},
-                 2, 1, 2, onSelect, exitKeys),
+                  Key(Down), Key(End) /* brings up the last page, the bar stays on its item */, Key(Enter)},
+                 2, 1, 2, onSelect),
             0);
   EXPECT_EQ(index, 2);
   EXPECT_EQ(selected, (std::vector<int16_t>{0, 1, 2}));
-  EXPECT_EQ(contextSeen, 7);
   EXPECT_EQ(Beeps(), 1u) << "Down on the last item";
   ExpectCallerStateBack();
 }
 
-// In pointing mode Space is typed, even when it is an exit key.
-TEST_F(PickListTest, SpaceInPointingModeIsTypedEvenAsAnExitKey) {
+TEST_F(PickListTest, SpaceInPointingModeIsTyped) {
   Items items({"Newer", "New file"});
-  const KeyCode exitKeys[] = {KeySpace, KeyListEnd};
   Box box{5, 1, 8, 12};
   int16_t index = 0;
   bool stillOpen = false;
@@ -523,44 +511,33 @@ TEST_F(PickListTest, SpaceInPointingModeIsTypedEvenAsAnExitKey) {
                     stillOpen = true;
                     ExpectPointingBar(box, 7, 4);
                   }),
-                  Key(Enter)},
-                 5, 1, 16, nullptr, exitKeys),
+                  Key(Enter)}),
             0);
   EXPECT_TRUE(stillOpen) << "Space closed the list";
   EXPECT_EQ(index, 1);
   EXPECT_EQ(Beeps(), 0u);
 }
 
-TEST_F(PickListTest, NoMemoryForTheSaveAreaShowsNothingButTheMessage) {
+// A shortage is the caller's to report: the list shows no message itself.
+TEST_F(PickListTest, NoMemoryForTheSaveAreaShowsNothing) {
   Items items = Numbered(3);
   int16_t index = 1;
   HeadlessFailAllocations(0);
-  EXPECT_EQ(Pick(items, index,
-                 {Do([&] {
-                    EXPECT_EQ(Text(24, 0, 33), "Insufficient memory for popup menu");
-                    Screen now = Snapshot();
-                    EXPECT_TRUE(std::equal(now.begin() + 80, now.begin() + 24 * 80, before_.begin() + 80))
-                        << "nothing drawn";
-                  }),
-                  headless::Ticks(1), Key(Enter)}),
-            1);
+  EXPECT_EQ(Pick(items, index, {}), PickNoMemoryForBox);
   EXPECT_EQ(index, 1);
-  ExpectCallerStateBack(true);
+  ExpectCallerStateBack();
+  EXPECT_STREQ(PickListShortage(PickNoMemoryForBox), "Insufficient memory for popup menu");
 }
 
 TEST_F(PickListTest, NoMemoryForPointingClosesTheList) {
   Items items = Numbered(3);
   int16_t index = 1;
   HeadlessFailAllocations(1);
-  EXPECT_EQ(Pick(items, index,
-                 {Key(AltDigit1), Do([&] {
-                    EXPECT_EQ(Text(24, 0, 48), "Insufficient memory for incremental menu pointing");
-                    EXPECT_EQ(Text(5, 1, 1), "\xDA") << "the list is still shown";
-                  }),
-                  headless::Ticks(1), Key(Enter)}),
-            1);
+  EXPECT_EQ(Pick(items, index, {Key(AltDigit1)}), PickNoMemoryForPointing);
   EXPECT_EQ(index, 1);
-  ExpectCallerStateBack(true);
+  ExpectCallerStateBack();
+  EXPECT_STREQ(PickListShortage(PickNoMemoryForPointing), "Insufficient memory for incremental menu pointing");
+  EXPECT_EQ(PickListShortage(PickEscaped), nullptr);
 }
 
 TEST_F(PickListTest, ListsThatCannotBeShownAreRefused) {

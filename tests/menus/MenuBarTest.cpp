@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "admin/HelpScreen.h"
 #include "menus/MenuBar.h"
 #include "platform/headless/Headless.h"
 #include "screen/DosServices.h"
@@ -154,6 +155,7 @@ TEST_F(MenuBarTest, RefusedKeysBeepAndChangeNothing) {
 }
 
 TEST_F(MenuBarTest, F1ShowsHelpAndTheMenuWaitsOn) {
+  InstallHelpKey();
   int16_t choice = 1;
   HeadlessScript({Key(F1), headless::Do([] { EXPECT_EQ(Text(0, 25, 52), "User Management Menu Options"); }),
                   Key(Esc), ExpectMenu(1), Key(Right), ExpectMenu(2), Key(Enter)});

@@ -8,9 +8,10 @@
 #include "menus/MessageBox.h"
 #include "menus/ProgramExit.h"
 #include "platform/core/Bios.h"
+#include "platform/core/KeyCodes.h"
 #include "platform/headless/Headless.h"
+#include "screen/ConsoleKey.h"
 #include "screen/DosServices.h"
-#include "screen/KeyCodes.h"
 #include "screen/Keyboard.h"
 #include "screen/Video.h"
 #include "support/FreshMachine.h"
@@ -114,6 +115,7 @@ TEST_F(MessageBoxTest, EnterAndEscAreReturnedAndEveryOtherKeyIsEnter) {
 }
 
 TEST_F(MessageBoxTest, F1ShowsHelpAndTheMessageWaitsOn) {
+  InstallHelpKey();
   HeadlessScript({WhileWaiting(), Key(F1), headless::Do([] {
                     EXPECT_EQ(Text(0, 25, 52), "User Management Menu Options");
                     EXPECT_EQ(Text(24), std::string(80, ' '));
@@ -193,6 +195,7 @@ TEST_F(MessageBoxTest, TheWarningFormShowsWarning) {
 // ErrorBox's does and everything is back before the next key is read, which
 // is returned as it is (F1 still shows the help screen and reads again).
 TEST_F(MessageBoxTest, TheNextKeyFormsReturnTheKeyReadAfterTheMessage) {
+  InstallHelpKey();
   using Box = KeyCode (*)(const char*, ...);
   struct Case {
     const char* name;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <map>
 #include <set>
 
 namespace {
@@ -91,6 +92,20 @@ TEST(Glyphs, NarrowGlyphsUseTheAlternateSetForLinesAndBlocksOnly) {
   for (int byte = 0; byte < 256; ++byte) {
     char ch = Cp437Narrow(uint8_t(byte)).ch;
     EXPECT_TRUE(ch >= 0x20 && ch < 0x7F) << "byte " << byte;
+  }
+}
+
+TEST(FoldUpper, LowerCaseLettersGiveTheirPartnersAndNothingElseChanges) {
+  std::map<int, int> partners = {
+      {0x81, 0x9A}, {0x82, 0x90}, {0x84, 0x8E}, {0x86, 0x8F}, {0x87, 0x80}, {0x91, 0x92}, {0x94, 0x99},
+      {0xA4, 0xA5}, {0x83, 'A'},  {0x85, 'A'},  {0xA0, 'A'},  {0x88, 'E'},  {0x89, 'E'},  {0x8A, 'E'},
+      {0x8B, 'I'},  {0x8C, 'I'},  {0x8D, 'I'},  {0xA1, 'I'},  {0x93, 'O'},  {0x95, 'O'},  {0xA2, 'O'},
+      {0x96, 'U'},  {0x97, 'U'},  {0xA3, 'U'},  {0x98, 'Y'},
+  };
+  for (int c = 'a'; c <= 'z'; ++c) partners[c] = c - 'a' + 'A';
+  for (int c = 0; c < 256; ++c) {
+    int expected = partners.count(c) ? partners[c] : c;  // 0xE1 among the unchanged
+    EXPECT_EQ(FoldUpper(uint8_t(c)), expected) << std::hex << c;
   }
 }
 

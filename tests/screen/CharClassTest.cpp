@@ -1,9 +1,9 @@
-// The code page 437 class table and upper-case folding.
+// The code page 437 class table.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <set>
 
+#include "platform/core/Glyphs.h"
 #include "screen/CharClass.h"
 
 TEST(CharClass, AsciiHasTheUsualClasses) {
@@ -33,16 +33,11 @@ TEST(CharClass, AboveAsciiOnlyTheLettersAndFFAreNotPunctuation) {
   }
 }
 
-TEST(FoldUpper, LowerCaseLettersGiveTheirPartnersAndNothingElseChanges) {
-  std::map<int, int> partners = {
-      {0x81, 0x9A}, {0x82, 0x90}, {0x84, 0x8E}, {0x86, 0x8F}, {0x87, 0x80}, {0x91, 0x92}, {0x94, 0x99},
-      {0xA4, 0xA5}, {0x83, 'A'},  {0x85, 'A'},  {0xA0, 'A'},  {0x88, 'E'},  {0x89, 'E'},  {0x8A, 'E'},
-      {0x8B, 'I'},  {0x8C, 'I'},  {0x8D, 'I'},  {0xA1, 'I'},  {0x93, 'O'},  {0x95, 'O'},  {0xA2, 'O'},
-      {0x96, 'U'},  {0x97, 'U'},  {0xA3, 'U'},  {0x98, 'Y'},
-  };
-  for (int c = 'a'; c <= 'z'; ++c) partners[c] = c - 'a' + 'A';
+// The two tables live apart (the file layer folds names too): what one marks
+// lower-case, the other folds, 0xE1 alone having no partner.
+TEST(CharClass, FoldUpperChangesExactlyTheLowerCaseLettersButE1) {
   for (int c = 0; c < 256; ++c) {
-    int expected = partners.count(c) ? partners[c] : c;  // 0xE1 among the unchanged
-    EXPECT_EQ(FoldUpper(uint8_t(c)), expected) << std::hex << c;
+    bool folds = FoldUpper(uint8_t(c)) != c;
+    EXPECT_EQ(folds, (CharClass[c] & ClassLower) != 0 && c != 0xE1) << std::hex << c;
   }
 }

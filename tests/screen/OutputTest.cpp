@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/core/Backend.h"
-#include "screen/KeyCodes.h"
+#include "platform/core/KeyCodes.h"
 #include "screen/Text.h"
 #include "screen/Video.h"
 #include "support/FreshMachine.h"

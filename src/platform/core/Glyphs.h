@@ -1,4 +1,5 @@
-// How each code page 437 byte of a screen cell is shown on a terminal.
+// Code page 437: how each byte of a screen cell is shown on a terminal, and
+// the upper-case partners of its letters.
 #pragma once
 #include <cstdint>
 
@@ -16,3 +17,7 @@ struct NarrowGlyph {
   char ch;
 };
 NarrowGlyph Cp437Narrow(uint8_t byte);
+
+// A lower-case letter's upper-case partner (a to z, and the accented letters
+// that have one); every other character unchanged.
+uint8_t FoldUpper(uint8_t character);

@@ -9,6 +9,7 @@
 #include "platform/core/Backend.h"
 #include "platform/core/Bios.h"
 #include "platform/core/Dos.h"
+#include "platform/core/KeyCodes.h"
 #include "platform/core/Memory.h"
 #include "platform/core/Ports.h"
 
@@ -26,7 +27,6 @@ constexpr uint32_t BiosDataBytes = 256;
 // The BIOS sounds the speaker briefly for a key it has no room for.
 constexpr uint16_t DroppedKeyTone = 1;
 constexpr int64_t RefusalBurstGapMs = 500;
-constexpr uint16_t BiosEscKey = 0x011B;
 
 struct KeyBuffer {
   uint16_t keys[BiosKeyBufferKeys];
@@ -205,7 +205,7 @@ void BiosMultitaskerCall(uint16_t) {}
 void HostKeyArrived(uint16_t key) {
   KeyBuffer& buffer = machine.keyboard;
   if (buffer.count == BiosKeyBufferKeys) {
-    if (key != BiosEscKey) return HostKeyRefused();
+    if (key != BiosEsc) return HostKeyRefused();
     buffer = KeyBuffer{};
   }
   buffer.keys[(buffer.first + buffer.count++) % BiosKeyBufferKeys] = key;

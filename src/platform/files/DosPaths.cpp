@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/core/Glyphs.h"
 #include "platform/files/DosCodes.h"
-#include "screen/CharClass.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/core/Glyphs.h"
+#include "platform/core/KeyCodes.h"
 
 namespace {
 
@@ -19,39 +20,12 @@ constexpr std::string_view PasteEnd = "\x1b[201~";
 // all ends it, and what comes after that pause is typing again.
 constexpr int64_t PasteSilenceMs = 1000;
 
-// The US keyboard: each row's keys unshifted and shifted, from its first scan code.
-struct KeyRow {
-  uint8_t firstScan;
-  const char* plain;
-  const char* shifted;
-};
-constexpr KeyRow KeyRows[] = {
-    {0x02, "1234567890-=", "!@#$%^&*()_+"},
-    {0x10, "qwertyuiop[]", "QWERTYUIOP{}"},
-    {0x1E, "asdfghjkl;'`", "ASDFGHJKL:\"~"},
-    {0x2B, "\\zxcvbnm,./", "|ZXCVBNM<>?"},
-    {0x39, " ", " "},
-};
-
 constexpr std::array<uint8_t, 128> MakeScanCodes() {
   std::array<uint8_t, 128> scan{};
-  for (const KeyRow& row : KeyRows)
-    for (int i = 0; row.plain[i] != '\0'; ++i) {
-      scan[uint8_t(row.plain[i])] = uint8_t(row.firstScan + i);
-      scan[uint8_t(row.shifted[i])] = uint8_t(row.firstScan + i);
-    }
+  for (int c = 0; c < 128; ++c) scan[c] = UsScanCode(char(c));
   return scan;
 }
 constexpr std::array<uint8_t, 128> ScanCode = MakeScanCodes();
-
-constexpr uint16_t Code(uint8_t scan, uint8_t character = 0) { return uint16_t(scan << 8 | character); }
-
-constexpr uint16_t KeyEscape = Code(0x01, Esc);
-constexpr uint16_t F1 = Code(0x3B);
-constexpr uint16_t Home = Code(0x47), Up = Code(0x48), PgUp = Code(0x49), Left = Code(0x4B);
-constexpr uint16_t Right = Code(0x4D), End = Code(0x4F), Down = Code(0x50), PgDn = Code(0x51);
-constexpr uint16_t Insert = Code(0x52), Delete = Code(0x53), BackTab = Code(0x0F);
-constexpr uint16_t FKey(int n) { return uint16_t(F1 + ((n - 1) << 8)); }
 
 // Control bytes that are keys of their own rather than Ctrl+letter.
 struct ControlKey {
@@ -59,24 +33,24 @@ struct ControlKey {
   uint16_t code;
 };
 constexpr ControlKey ControlKeys[] = {
-    {0x00, Code(0x03)},       {0x08, Code(0x0E, 0x08)}, {0x09, Code(0x0F, 0x09)},
-    {0x0A, Code(0x1C, 0x0A)}, {0x0D, Code(0x1C, 0x0D)}, {0x1C, Code(0x2B, 0x1C)},
-    {0x1D, Code(0x1B, 0x1D)}, {0x1E, Code(0x07, 0x1E)}, {0x1F, Code(0x0C, 0x1F)},
-    {0x7F, Code(0x0E, 0x08)},
+    {0x00, BiosKey(0x03)},       {0x08, BiosBackspace},    {0x09, BiosTab},
+    {0x0A, BiosKey(0x1C, 0x0A)}, {0x0D, BiosEnter}, {0x1C, BiosKey(0x2B, 0x1C)},
+    {0x1D, BiosKey(0x1B, 0x1D)}, {0x1E, BiosKey(0x07, 0x1E)}, {0x1F, BiosKey(0x0C, 0x1F)},
+    {0x7F, BiosBackspace},
 };
 
 uint16_t ControlCode(uint8_t byte) {
   for (const ControlKey& key : ControlKeys)
     if (key.byte == byte) return key.code;
-  return Code(ScanCode['a' + byte - 1], byte);  // Ctrl+A .. Ctrl+Z
+  return BiosKey(ScanCode['a' + byte - 1], byte);  // Ctrl+A .. Ctrl+Z
 }
 
 // Alt with a letter or a key of the digit row; 0 for any other key.
 uint16_t AltCode(uint8_t byte) {
-  if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z')) return Code(ScanCode[byte]);
+  if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z')) return BiosKey(ScanCode[byte]);
   const char* digitRow = "1234567890-=";
   if (byte != 0)
-    if (const char* at = std::strchr(digitRow, byte)) return Code(uint8_t(0x78 + (at - digitRow)));
+    if (const char* at = std::strchr(digitRow, byte)) return KeyCode(KeyAltDigitRow + ((at - digitRow) << 8));
   return 0;
 }
 
@@ -89,10 +63,10 @@ struct ModifiedKey {
   uint16_t plain, ctrl, alt;
 };
 constexpr ModifiedKey ModifiedKeys[] = {
-    {Home, Code(0x77), Code(0x97)},  {Up, Code(0x8D), Code(0x98)},     {PgUp, Code(0x84), Code(0x99)},
-    {Left, Code(0x73), Code(0x9B)},  {Right, Code(0x74), Code(0x9D)},  {End, Code(0x75), Code(0x9F)},
-    {Down, Code(0x91), Code(0xA0)},  {PgDn, Code(0x76), Code(0xA1)},   {Insert, Code(0x92), Code(0xA2)},
-    {Delete, Code(0x93), Code(0xA3)},
+    {KeyHome, BiosKey(0x77), BiosKey(0x97)},  {KeyUp, BiosKey(0x8D), BiosKey(0x98)},     {KeyPgUp, BiosKey(0x84), BiosKey(0x99)},
+    {KeyLeft, BiosKey(0x73), BiosKey(0x9B)},  {KeyRight, BiosKey(0x74), BiosKey(0x9D)},  {KeyEnd, BiosKey(0x75), BiosKey(0x9F)},
+    {KeyDown, BiosKey(0x91), BiosKey(0xA0)},  {KeyPgDn, BiosKey(0x76), BiosKey(0xA1)},   {KeyInsert, BiosKey(0x92), BiosKey(0xA2)},
+    {KeyDelete, BiosKey(0x93), BiosKey(0xA3)},
 };
 
 // Alt comes before Ctrl, as the PC's keyboard handler tests them; Meta is Alt.
@@ -111,9 +85,9 @@ struct NumberedKey {
   uint16_t code;
 };
 constexpr NumberedKey NumberedKeys[] = {
-    {1, Home},     {2, Insert},   {3, Delete},   {4, End},      {5, PgUp},     {6, PgDn},
-    {7, Home},     {8, End},      {11, FKey(1)}, {12, FKey(2)}, {13, FKey(3)}, {14, FKey(4)},
-    {15, FKey(5)}, {17, FKey(6)}, {18, FKey(7)}, {19, FKey(8)}, {20, FKey(9)}, {21, FKey(10)},
+    {1, KeyHome},     {2, KeyInsert},   {3, KeyDelete},   {4, KeyEnd},      {5, KeyPgUp},     {6, KeyPgDn},
+    {7, KeyHome},     {8, KeyEnd},      {11, FunctionKey(1)}, {12, FunctionKey(2)}, {13, FunctionKey(3)}, {14, FunctionKey(4)},
+    {15, FunctionKey(5)}, {17, FunctionKey(6)}, {18, FunctionKey(7)}, {19, FunctionKey(8)}, {20, FunctionKey(9)}, {21, FunctionKey(10)},
 };
 
 struct NumberedFinal {
@@ -128,11 +102,11 @@ struct LetterKey {
   uint16_t code;
 };
 constexpr LetterKey LetterKeys[] = {
-    {'A', Up},      {'B', Down},    {'C', Right},   {'D', Left},    {'H', Home}, {'F', End},
-    {'P', FKey(1)}, {'Q', FKey(2)}, {'R', FKey(3)}, {'S', FKey(4)}, {'Z', BackTab},
+    {'A', KeyUp},      {'B', KeyDown},    {'C', KeyRight},   {'D', KeyLeft},    {'H', KeyHome}, {'F', KeyEnd},
+    {'P', FunctionKey(1)}, {'Q', FunctionKey(2)}, {'R', FunctionKey(3)}, {'S', FunctionKey(4)}, {'Z', KeyBackTab},
 };
 // rxvt's arrows in lower case: with Shift after CSI, with Ctrl after SS3.
-constexpr LetterKey RxvtArrows[] = {{'a', Up}, {'b', Down}, {'c', Right}, {'d', Left}};
+constexpr LetterKey RxvtArrows[] = {{'a', KeyUp}, {'b', KeyDown}, {'c', KeyRight}, {'d', KeyLeft}};
 
 template <size_t N>
 uint16_t Find(const LetterKey (&keys)[N], char letter) {
@@ -215,9 +189,9 @@ void KeyDecoder::Expire(int64_t nowMs, std::vector<KeyEvent>& out) {
   // A lone ESC is the Esc key, ESC O is Alt+Shift+O; a sequence cut short is
   // dropped, together with an ESC before it.
   uint16_t code = 0;
-  if (sequence_.size() == 1) code = KeyEscape;
+  if (sequence_.size() == 1) code = BiosEsc;
   if (sequence_ == "\x1bO") code = AltCode('O');
-  if (code != 0 && altPrefix_) out.push_back({KeyEvent::Key, KeyEscape});
+  if (code != 0 && altPrefix_) out.push_back({KeyEvent::Key, BiosEsc});
   Complete(code, out);
 }
 
@@ -264,7 +238,7 @@ void KeyDecoder::Start(uint8_t byte, int64_t nowMs, std::vector<KeyEvent>& out) 
   } else if (byte < 0x20 || byte == 0x7F) {
     out.push_back({KeyEvent::Key, ControlCode(byte)});
   } else if (byte < 0x80) {
-    out.push_back({KeyEvent::Key, Code(ScanCode[byte], byte)});
+    out.push_back({KeyEvent::Key, BiosKey(ScanCode[byte], byte)});
   } else if (!utf8_) {
     if (uint16_t code = AltCode(byte & 0x7F)) out.push_back({KeyEvent::Key, code});
   } else if (byte >= 0xC2 && byte <= 0xF4) {
@@ -282,7 +256,7 @@ void KeyDecoder::ContinueUtf8(uint8_t byte, std::vector<KeyEvent>& out) {
   bool valid = codePoint_ >= Smallest[utf8Length_] && codePoint_ <= 0x10FFFF &&
                !(codePoint_ >= 0xD800 && codePoint_ <= 0xDFFF);
   int byteValue = valid ? UnicodeToCp437(codePoint_) : -1;
-  if (byteValue > 0) out.push_back({KeyEvent::Key, Code(0, uint8_t(byteValue))});
+  if (byteValue > 0) out.push_back({KeyEvent::Key, BiosKey(0, uint8_t(byteValue))});
 }
 
 void KeyDecoder::Continue(uint8_t byte, int64_t nowMs, std::vector<KeyEvent>& out) {
@@ -294,7 +268,7 @@ void KeyDecoder::Continue(uint8_t byte, int64_t nowMs, std::vector<KeyEvent>& ou
   if (length == 2) {
     if (byte == '[' || byte == 'O') return;  // CSI or SS3 follows
     if (altPrefix_) {  // the first of two ESCs stood alone after all
-      out.push_back({KeyEvent::Key, KeyEscape});
+      out.push_back({KeyEvent::Key, BiosEsc});
       altPrefix_ = false;
     }
     if (byte == Esc) {  // ESC ESC: perhaps Alt with a cursor key
@@ -304,14 +278,14 @@ void KeyDecoder::Continue(uint8_t byte, int64_t nowMs, std::vector<KeyEvent>& ou
     }
     if (uint16_t code = AltCode(byte)) return Complete(code, out);
     // Esc, then a key with no Alt code of its own.
-    Complete(KeyEscape, out);
+    Complete(BiosEsc, out);
     return Start(byte, nowMs, out);
   }
   if (length > LongestSequence) return Complete(0, out);
 
   if (introducer == '[' && sequence_[2] == '[') {  // Linux console: ESC [ [ A .. E
     if (length == 3) return;
-    return Complete(byte >= 'A' && byte <= 'E' ? FKey(byte - 'A' + 1) : 0, out);
+    return Complete(byte >= 'A' && byte <= 'E' ? FunctionKey(byte - 'A' + 1) : 0, out);
   }
   if (sequence_ == PasteStart) {
     Complete(0, out);
