@@ -8,26 +8,6 @@ namespace {
 constexpr uint16_t TicksPerSecond = 18;
 constexpr int SecondsPerHour = 3600;
 
-// The seconds that pass are added up reading by reading, each step taken
-// modulo the hour, so that the turn of the hour (and a wait longer than an
-// hour) ends correctly. Each wait gives up the processor until the last
-// second waited for can have turned. untilKey: the wait also ends once a
-// key is waiting or Ctrl-Break has been pressed.
-void WaitSeconds(uint16_t ticks, bool untilKey) {
-  const uint32_t seconds = ticks / TicksPerSecond;
-  uint32_t elapsed = 0;
-  int previous = SecondOfHour();
-  // A Ctrl-Break taken in by the caller's last poll has set ForceEsc already.
-  while (elapsed < seconds && !(untilKey && ForceEsc)) {
-    DosIdle(ClockWait::Second, uint16_t(seconds - elapsed));
-    const int now = SecondOfHour();
-    elapsed += uint32_t((now - previous + SecondsPerHour) % SecondsPerHour);
-    previous = now;
-    // Once the time is up the caller polls anyway.
-    if (untilKey && elapsed < seconds && BiosKeyAvailable()) return;
-  }
-}
-
 }  // namespace
 
 int16_t SecondOfHour() {
@@ -40,6 +20,21 @@ int16_t SecondsSince(int16_t reading) {
   return int16_t((SecondOfHour() - reading + SecondsPerHour) % SecondsPerHour);
 }
 
-void Delay(uint16_t ticks) { WaitSeconds(ticks, false); }
-
-void DelayUntilKey(uint16_t ticks) { WaitSeconds(ticks, true); }
+// The seconds that pass are added up reading by reading, each step taken
+// modulo the hour, so that the turn of the hour (and a wait longer than an
+// hour) ends correctly. Each wait gives up the processor until the last
+// second waited for can have turned.
+void DelayUntilKey(uint16_t ticks) {
+  const uint32_t seconds = ticks / TicksPerSecond;
+  uint32_t elapsed = 0;
+  int previous = SecondOfHour();
+  // A Ctrl-Break taken in by the caller's last poll has set ForceEsc already.
+  while (elapsed < seconds && !ForceEsc) {
+    DosIdle(ClockWait::Second, uint16_t(seconds - elapsed));
+    const int now = SecondOfHour();
+    elapsed += uint32_t((now - previous + SecondsPerHour) % SecondsPerHour);
+    previous = now;
+    // Once the time is up the caller polls anyway.
+    if (elapsed < seconds && BiosKeyAvailable()) return;
+  }
+}

@@ -21,18 +21,15 @@ struct Indicator {
 constexpr Indicator Num{61, "NUM", 0x20};
 constexpr Indicator Caps{65, "CAPS", 0x40};
 constexpr Indicator Scroll{70, "SCROLL", 0x10};
-constexpr const Indicator* Indicators[] = {&Num, &Caps, &Scroll};
 
 bool IsOn(const Indicator& field) { return ShiftState & field.shiftBit; }
 
-// Draws a field on or off and records what it shows, so that both ways of
-// updating the line agree on what is on the screen.
+// Draws a field on or off; SCROLL records what it shows.
 void DrawField(const Indicator& field, bool on) {
   if (on)
     DrawIndicator(field.column, field.text, ReverseAttr);
   else
     DrawIndicator(field.column, IndicatorBlank + sizeof IndicatorBlank - 1 - std::strlen(field.text), NormalAttr);
-  ShownShiftState = uint16_t(on ? ShownShiftState | field.shiftBit : ShownShiftState & ~field.shiftBit);
   if (&field == &Scroll) ScrollShownBlank = on ? 0 : 1;
 }
 
@@ -55,11 +52,4 @@ void ShowIndicators() {
   DrawField(Caps, IsOn(Caps));
   int16_t blank = IsOn(Scroll) ? 0 : 1;
   if (blank != ScrollShownBlank) DrawField(Scroll, !blank);
-}
-
-// Part of this layer's interface; nothing in kvusers calls it.
-void UpdateIndicators() {
-  for (const Indicator* field : Indicators)
-    if ((ShiftState ^ ShownShiftState) & field->shiftBit) DrawField(*field, IsOn(*field));
-  ShownShiftState = ShiftState;
 }

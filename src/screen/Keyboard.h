@@ -7,11 +7,9 @@
 extern uint16_t ShiftState;
 extern volatile int16_t ForceEsc;
 extern int16_t ScrollShownBlank;
-extern uint16_t ShownShiftState;
 extern const char IndicatorBlank[7];
 
 KeyCode PollKey();
 void FlushKeyboard();
 void ShowIndicators();
 void DrawIndicator(int16_t column, const char* text, uint16_t attributeWord);
-void UpdateIndicators();

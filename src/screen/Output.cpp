@@ -20,7 +20,6 @@ void Format(char* buffer, size_t size, const char* format, va_list args) {
 void SetTextAttr(uint16_t attributeWord) { TextAttr = attributeWord; }
 
 void SetCursor(int16_t row, int16_t column) {
-  if (ScreenOff) return;
   CursorRow = row;
   CursorCol = column;
   MoveHardwareCursor();
@@ -29,7 +28,6 @@ void SetCursor(int16_t row, int16_t column) {
 void HideCursor() { SetCursor(LastRow + 1, 0); }
 
 int16_t PutChar(int16_t character) {
-  if (ScreenOff) return character;
   FillCells(CellOffset(CursorRow, CursorCol), 1, uint16_t((TextAttr & 0xFF00) | uint8_t(character)));
   // The screen never scrolls: output wraps to the top-left corner.
   if (++CursorCol >= ScreenColumns) {

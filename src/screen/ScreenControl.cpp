@@ -64,7 +64,6 @@ bool Perform(uint16_t code) {
 }  // namespace
 
 uint16_t ScreenControl(uint16_t code) {
-  if (ScreenOff) return code;
   if (code == KeyBackspace) {
     ScreenControl(KeyLeft);
     PutChar(' ');

@@ -18,19 +18,15 @@ uint16_t ReverseAttr;
 uint16_t UnderlineAttr;
 uint16_t BrightUnderlineAttr;
 uint16_t BlinkReverseAttr;
-// Kept with the other attribute words; nothing in kvusers draws with it.
-uint16_t BlinkAttr;
 
 uint16_t TextAttr;
 int16_t CursorRow;
 int16_t CursorCol;
-int16_t ScreenOff;
 
 int16_t VideoMode;
 uint16_t VideoSegment;
 int16_t SnowCheck;
 int16_t ShadowBuffer;
-int16_t StartVideoMode;
 
 char PrintBuffer[100];
 
@@ -38,14 +34,10 @@ InterruptVector SavedBreakVector;
 void (*ExitHook)();
 void (*HelpHook)();
 uint16_t DosMajorVersion;
-char ExitDirectory[80];
-SavedDir SavedDirs[26];
-int SavedDirCount;
 
 uint16_t ShiftState;
 volatile int16_t ForceEsc;
 int16_t ScrollShownBlank;
-uint16_t ShownShiftState;
 
 void ResetScreenState() {
   NormalAttr = 0x0700;
@@ -54,18 +46,15 @@ void ResetScreenState() {
   UnderlineAttr = 0x0100;
   BrightUnderlineAttr = 0x0900;
   BlinkReverseAttr = 0xF000;
-  BlinkAttr = 0x8000;
 
   TextAttr = 0x0700;
   CursorRow = LastRow;
   CursorCol = LastColumn;
-  ScreenOff = 0;
 
   VideoMode = 7;
   VideoSegment = MonoSegment;
   SnowCheck = 0;
   ShadowBuffer = 0;
-  StartVideoMode = 0;
 
   std::memset(PrintBuffer, 0, sizeof PrintBuffer);
 
@@ -73,14 +62,10 @@ void ResetScreenState() {
   ExitHook = nullptr;
   HelpHook = nullptr;
   DosMajorVersion = 0;
-  std::memset(ExitDirectory, 0, sizeof ExitDirectory);
-  std::memset(SavedDirs, 0, sizeof SavedDirs);
-  SavedDirCount = 0;
 
   ShiftState = 0;
   ForceEsc = 0;
   ScrollShownBlank = 1;
-  ShownShiftState = 0;
 }
 
 namespace {

@@ -5,12 +5,3 @@
 #include <cstdint>
 
 void ResetScreenState();
-
-// The directories that SaveCurrentDir remembered, one per drive, oldest first:
-// RestoreDirs walks them from the end, newest first.
-struct SavedDir {
-  int16_t drive;
-  char path[80];
-};
-extern SavedDir SavedDirs[26];
-extern int SavedDirCount;

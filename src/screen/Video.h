@@ -32,7 +32,6 @@ extern uint16_t ReverseAttr;
 extern uint16_t UnderlineAttr;
 extern uint16_t BrightUnderlineAttr;
 extern uint16_t BlinkReverseAttr;
-extern uint16_t BlinkAttr;
 
 // A space in attributeWord: the cell that blanks a part of the screen.
 inline uint16_t BlankCell(uint16_t attributeWord = NormalAttr) { return uint16_t(attributeWord | 0x20); }
@@ -40,19 +39,16 @@ inline uint16_t BlankCell(uint16_t attributeWord = NormalAttr) { return uint16_t
 extern uint16_t TextAttr;   // current attribute word
 extern int16_t CursorRow;   // output position
 extern int16_t CursorCol;
-extern int16_t ScreenOff;   // while set, output is switched off
 
 extern int16_t VideoMode;
 extern uint16_t VideoSegment;
 extern int16_t SnowCheck;
 extern int16_t ShadowBuffer;
-extern int16_t StartVideoMode;
 
 extern char PrintBuffer[100];
 
 int16_t InitVideo(int16_t mode, int16_t snowCheck, int16_t allowModeSet);
 void SetVideoMode(uint16_t equipmentWord, int16_t mode);
-void RestoreVideo();
 
 void FillCells(uint16_t offset, uint16_t count, uint16_t cellValue);
 void CopyCells(const void* source, void* destination, uint16_t count);

@@ -62,7 +62,6 @@ int16_t InitVideo(int16_t mode, int16_t snowCheck, int16_t allowModeSet) {
 
   uint16_t equipment = ReadWord(BiosDataSegment, EquipmentWordOffset);
   VideoMode = BiosGetVideoMode();
-  if (StartVideoMode == 0) StartVideoMode = VideoMode;
 
   if (mode == -1) {
     bool mono = VideoMode == MonoMode;
@@ -102,24 +101,4 @@ void SetVideoMode(uint16_t equipmentWord, int16_t mode) {
   WriteWord(BiosDataSegment, EquipmentWordOffset, equipmentWord);
   BiosSetVideoMode(uint8_t(mode));
   CursorRow = CursorCol = 0;
-}
-
-// Runs only where RestoreVideoAtExit is set, which nothing in kvusers does.
-void RestoreVideo() {
-  if (ShadowBuffer) return;
-  SetVideoMode(ReadWord(BiosDataSegment, EquipmentWordOffset), StartVideoMode);
-  VideoMode = StartVideoMode;
-  SnowCheck = 0;
-  BrightAttr = 0x0F00;
-  NormalAttr = 0x0700;
-  ReverseAttr = 0x7000;
-  BlinkAttr = 0x8000;
-  BlinkReverseAttr = 0xF000;
-  if (VideoMode == MonoMode) {
-    BrightUnderlineAttr = 0x0900;
-    UnderlineAttr = 0x0100;
-    VideoSegment = MonoSegment;
-  } else {
-    VideoSegment = ColourSegment;
-  }
 }

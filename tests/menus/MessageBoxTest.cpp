@@ -6,7 +6,6 @@
 
 #include "admin/HelpScreen.h"
 #include "menus/MessageBox.h"
-#include "menus/ProgramExit.h"
 #include "platform/core/Bios.h"
 #include "platform/core/KeyCodes.h"
 #include "platform/headless/Headless.h"
@@ -177,55 +176,6 @@ TEST_F(MessageBoxTest, AMessageIsNeverTakenAsAFormat) {
   HeadlessScript({WhileWaiting(), headless::Do([] { EXPECT_EQ(Text(24, 0, 20), "No file: 100%s %d.DAT"); }),
                   Key(Enter)});
   ErrorBox("No file: %s", "100%s %d.DAT");
-}
-
-TEST_F(MessageBoxTest, TheWarningFormShowsWarning) {
-  HeadlessScript({WhileWaiting(), headless::Do([&] {
-                    ExpectModeWord("WARNING");
-                    EXPECT_EQ(Text(24, 0, 14), "Check the drive");
-                    ExpectOnlyMessageCellsWritten(73, 60);
-                  }),
-                  Char(' ')});
-  EXPECT_EQ(WarningBox("Check the %s", "drive"), KeyEnter);
-  ExpectEverythingBack();
-  EXPECT_EQ(HeadlessBeeps().size(), 1u);
-}
-
-// The forms that read one more key: the message closes on its key as
-// ErrorBox's does and everything is back before the next key is read, which
-// is returned as it is (F1 still shows the help screen and reads again).
-TEST_F(MessageBoxTest, TheNextKeyFormsReturnTheKeyReadAfterTheMessage) {
-  InstallHelpKey();
-  using Box = KeyCode (*)(const char*, ...);
-  struct Case {
-    const char* name;
-    Box box;
-    const char* modeWord;
-    std::vector<HeadlessEvent> next;
-    KeyCode result;
-  };
-  const Case cases[] = {
-      {"error, Down", ErrorBoxNextKey, "ERROR", {Key(Down)}, 0x5000},
-      {"error, Esc", ErrorBoxNextKey, "ERROR", {Key(Esc)}, KeyEsc},
-      {"warning, a letter", WarningBoxNextKey, "WARNING", {Char('q')}, 'q'},
-      {"error, F1 first", ErrorBoxNextKey, "ERROR",
-       {Key(F1), headless::Do([] { EXPECT_EQ(Text(0, 25, 52), "User Management Menu Options"); }), Key(Esc),
-        Key(F2)},
-       KeyF2},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::vector<HeadlessEvent> script = {WhileWaiting(), headless::Do([&] {
-                                           EXPECT_EQ(Text(24, 0, 14), "Check the drive");
-                                           ExpectModeWord(c.modeWord);
-                                         }),
-                                         Char('x'), headless::Do([&] { ExpectEverythingBack(); })};
-    script.insert(script.end(), c.next.begin(), c.next.end());
-    HeadlessScript(script);
-    EXPECT_EQ(c.box("Check the %s", "drive"), c.result);
-    ExpectEverythingBack();
-  }
-  EXPECT_EQ(HeadlessBeeps().size(), 4u);
 }
 
 }  // namespace

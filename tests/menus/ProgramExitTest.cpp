@@ -1,4 +1,4 @@
-// Ending the program, with and without the exit hook, and the internal-error report.
+// Ending the program, with and without the exit hook.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -30,16 +30,13 @@ int ExitCodeOf(const std::function<void()>& run) {
 }
 
 int HookCalls;
-int16_t CursorRowSeenByHook;
 
 class ProgramExitTest : public ::testing::Test {
  protected:
   void SetUp() override {
     StartMachine();
-    RestoreVideoAtExit = 0;
     HookCalls = 0;
   }
-  void TearDown() override { RestoreVideoAtExit = 0; }
 };
 
 TEST_F(ProgramExitTest, EndsWithTheCodeAndCallsNothingWithoutAHook) {
@@ -63,35 +60,6 @@ TEST_F(ProgramExitTest, TheBreakHandlersHookPutsTheVectorBack) {
   EXPECT_NE(DosGetVector(BreakInterrupt), original);
   EXPECT_EQ(ExitCodeOf([] { ProgramExit(0); }), 0);
   EXPECT_EQ(DosGetVector(BreakInterrupt), original);
-}
-
-TEST_F(ProgramExitTest, RestoresTheVideoModeBeforeTheHookWhenAsked) {
-  SetCursor(7, 9);
-  ExitHook = [] { CursorRowSeenByHook = CursorRow; };
-  CursorRowSeenByHook = -1;
-  RestoreVideoAtExit = 1;
-  EXPECT_EQ(ExitCodeOf([] { ProgramExit(0); }), 0);
-  EXPECT_EQ(CursorRowSeenByHook, 0) << "setting the start-up mode homes the cursor";
-}
-
-TEST_F(ProgramExitTest, ProgramErrorReportsOnTheBottomRowAndEndsWithZero) {
-  FillPattern();
-  SetTextAttr(0x4E00);
-  Screen before = Snapshot();
-  ExitHook = [] { ++HookCalls; };
-  EXPECT_EQ(ExitCodeOf([] { ProgramError(0x0301, 0x0010); }), 0);
-  std::string expected = "Program error 0301 (0010)";
-  expected.resize(80, ' ');
-  EXPECT_EQ(Text(24), expected);
-  for (int col = 0; col < 80; ++col) EXPECT_EQ(Attr(24, col), 0x07) << col;
-  Screen now = Snapshot();
-  for (int i = 0; i < 24 * 80; ++i) EXPECT_EQ(now[i], before[i]) << i;
-  EXPECT_EQ(HookCalls, 1);
-}
-
-TEST_F(ProgramExitTest, ProgramErrorShowsFourLowerCaseHexDigits) {
-  EXPECT_EQ(ExitCodeOf([] { ProgramError(0xABCD, 0x0F); }), 0);
-  EXPECT_EQ(Text(24, 0, 26), "Program error abcd (000f)  ");
 }
 
 }  // namespace

@@ -88,6 +88,7 @@ struct DelayCase {
   uint8_t endHour, endMinute, endSecond;
 };
 
+// No key comes: the wait runs its full length.
 TEST_F(DosServices, DelayWaitsUntilTheClockHasMovedOnThatManySeconds) {
   const DelayCase cases[] = {
       {59, 59, 0, 18, 13, 0, 0},    // across the full hour
@@ -100,7 +101,7 @@ TEST_F(DosServices, DelayWaitsUntilTheClockHasMovedOnThatManySeconds) {
     HeadlessStart();
     HeadlessSetClock(12, c.minute, c.second, c.hundredths);
     HeadlessScript({headless::Ticks(1000000)});
-    Delay(c.ticks);
+    DelayUntilKey(c.ticks);
     DosTime end = HeadlessClock();
     EXPECT_EQ(end.hour, c.endHour);
     EXPECT_EQ(end.minute, c.endMinute);
@@ -112,7 +113,7 @@ TEST_F(DosServices, DelayWaitsUntilTheClockHasMovedOnThatManySeconds) {
 TEST_F(DosServices, DelayBelowOneSecondDoesNotWait) {
   for (uint16_t ticks : {0, 1, 17}) {
     uint32_t waits = HeadlessWaits();
-    Delay(ticks);  // the script is empty: a wait would throw
+    DelayUntilKey(ticks);  // the script is empty: a wait would throw
     EXPECT_EQ(HeadlessWaits(), waits);
   }
 }

@@ -92,18 +92,4 @@ TEST_F(Indicators, DrawIndicatorLeavesThePositionAndTextAttr) {
   EXPECT_EQ(TextAttr, 0x1F00);
 }
 
-TEST_F(Indicators, UpdateIndicatorsRedrawsOnlyTheFieldsThatChanged) {
-  ShiftState = CapsLock;
-  UpdateIndicators();
-  EXPECT_EQ(Fields(), "xxxxxCAPSxxxxxxxx");
-  FillRows(24, 24, Filler);
-  ShiftState = CapsLock | ScrollLock;
-  UpdateIndicators();
-  EXPECT_EQ(Fields(), "xxxxxxxxxxSCROLLx");
-  // Both ways of drawing agree on what is shown.
-  ShiftState = 0;
-  ShowIndicators();
-  EXPECT_EQ(Fields(), "x   x    x      x");
-}
-
 }  // namespace

@@ -129,19 +129,6 @@ TEST_F(Output, OtherCodesAreWrittenAsCharacters) {
   ExpectPosition(2, 4);
 }
 
-TEST_F(Output, ScreenOffSilencesCursorControlAndCharacters) {
-  SetCursor(7, 7);
-  ScreenOff = 1;
-  SetCursor(1, 1);
-  EXPECT_EQ(PutChar('q'), 'q');
-  EXPECT_EQ(ScreenControl(12), 12);
-  EXPECT_EQ(ScreenControl(KeyLeft), KeyLeft);
-  ScreenOff = 0;
-  ExpectPosition(7, 7);
-  EXPECT_EQ(Cell(7, 7), Filler);
-  EXPECT_EQ(Cell(0, 0), Filler);
-}
-
 TEST_F(Output, PutCenteredStartsHalfTheLengthLeftOfTheCentre) {
   struct Case {
     std::string text;

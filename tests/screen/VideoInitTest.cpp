@@ -80,7 +80,7 @@ TEST(InitVideo, EveryPathSetsSegmentSnowCheckAndMode) {
   }
 }
 
-TEST(InitVideo, ProgramPathReadsTheCursorAndRemembersTheStartMode) {
+TEST(InitVideo, ProgramPathReadsTheCursor) {
   MachineConfig config;
   config.cursorRow = 17;
   config.cursorCol = 42;
@@ -88,7 +88,6 @@ TEST(InitVideo, ProgramPathReadsTheCursorAndRemembersTheStartMode) {
   ASSERT_EQ(InitVideo(-1, -1, -1), 0);
   EXPECT_EQ(CursorRow, 17);
   EXPECT_EQ(CursorCol, 42);
-  EXPECT_EQ(StartVideoMode, 3);
 }
 
 TEST(InitVideo, SettingAModeWritesTheEquipmentWordAndHomesTheCursor) {
@@ -100,7 +99,6 @@ TEST(InitVideo, SettingAModeWritesTheEquipmentWordAndHomesTheCursor) {
   EXPECT_EQ(EquipmentWord() & 0x30, 0x30);
   EXPECT_EQ(CursorRow, 0);
   EXPECT_EQ(CursorCol, 0);
-  EXPECT_EQ(StartVideoMode, 3);
 
   SetVideoMode(EquipmentWord(), 3);
   EXPECT_EQ(EquipmentWord() & 0x30, 0x20);
@@ -136,20 +134,6 @@ TEST(InitVideo, AMultitaskersScreenIsKeptForGood) {
   EXPECT_EQ(VideoMode, -1);
   FillCells(0, 1, 0x0741);
   EXPECT_EQ(HostVisibleScreen()[0], 'A');
-  RestoreVideo();
-  EXPECT_EQ(VideoSegment, ShadowSegment);
-}
-
-TEST(InitVideo, RestoreVideoSetsTheStartModeAgain) {
-  ResetMachine(BothAdapters());
-  ASSERT_EQ(InitVideo(7, 0, 1), 0);
-  ASSERT_EQ(BiosGetVideoMode(), 7);
-  RestoreVideo();
-  EXPECT_EQ(BiosGetVideoMode(), 3);
-  EXPECT_EQ(VideoMode, 3);
-  EXPECT_EQ(VideoSegment, ColourSegment);
-  EXPECT_EQ(SnowCheck, 0);
-  EXPECT_EQ(EquipmentWord() & 0x30, 0x20);
 }
 
 TEST(RetraceWait, EveryCellOfAColourScreenWaitsAndNothingElseDoes) {

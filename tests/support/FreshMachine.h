@@ -8,7 +8,6 @@
 #include "screen/Keyboard.h"
 #include "admin/AdminState.h"
 #include "lists/ListState.h"
-#include "menus/MenuState.h"
 #include "platform/core/Backend.h"
 #include "screen/ScreenState.h"
 #include "screen/Video.h"
@@ -20,7 +19,6 @@ inline void ResetMachine(const MachineConfig& config = MachineConfig{}) {
   HeadlessStart(config);
   ResetScreenState();
   ResetListState();
-  ResetMenuState();
   ResetUserFileState();
   ResetAdminState();
 }

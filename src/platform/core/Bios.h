@@ -9,9 +9,6 @@ void BiosReadCursor(uint8_t page, uint8_t* row, uint8_t* col);  // 03h: DH, DL
 void BiosSetCursor(uint8_t page, uint8_t row, uint8_t col);    // 02h; row 25 hides it
 uint16_t BiosGetVideoBuffer(uint16_t assumedSegment);          // FEh: ES in, ES out
 
-// Interrupt 15h calls of a multitasker (give up the time slice); AX in.
-void BiosMultitaskerCall(uint16_t ax);
-
 // Keyboard, interrupt 16h. Codes are (scan code << 8) | character.
 bool BiosKeyAvailable();    // 01h: zero flag clear when a key waits; never blocks
 uint16_t BiosReadKey();     // 00h: waits for a key

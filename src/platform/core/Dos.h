@@ -33,7 +33,6 @@ uint8_t DosSetDate(uint8_t al, uint16_t cx, uint16_t dx);  // 2Bh: AL out (0xFF 
 InterruptVector DosGetVector(uint8_t number);               // 35h
 void DosSetVector(uint8_t number, InterruptVector handler);  // 25h
 [[noreturn]] void DosExit(int code);       // 4Ch: restores the terminal, ends the process
-void DosDisplayString(const char* text);    // 09h: writes the bytes before the "$" to standard output
 
 // What a loop waiting for the clock compares: the reading changes at every
 // tick (1/18 s), its seconds only at the next whole second.

@@ -200,7 +200,6 @@ uint16_t BiosGetVideoBuffer(uint16_t assumedSegment) {
   return ShadowSegment;
 }
 
-void BiosMultitaskerCall(uint16_t) {}
 
 void HostKeyArrived(uint16_t key) {
   KeyBuffer& buffer = machine.keyboard;
