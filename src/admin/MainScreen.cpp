@@ -22,7 +22,7 @@ void RunStatus() {
 }
 
 [[noreturn]] void RunExit() {
-  ScreenControl(12);
+  ScreenControl(ControlClearScreen);
   ProgramExit(0);
 }
 
@@ -42,13 +42,8 @@ constexpr Command Commands[] = {
 
 const char* const Items[] = {"Add", "Delete", "Unlock", "Status", "Exit", nullptr};
 
-const char* const AddDescription[] = {"Add K&V user", nullptr};
-const char* const DeleteDescription[] = {"Remove K&V user", nullptr};
-const char* const UnlockDescription[] = {"Free locked K&V user", nullptr};
-const char* const StatusDescription[] = {"Display K&V user status", nullptr};
-const char* const ExitDescription[] = {"Terminate K&V User Management", nullptr};
-const DescriptionList Descriptions[] = {AddDescription, DeleteDescription, UnlockDescription,
-                                        StatusDescription, ExitDescription};
+const char* const Descriptions[] = {"Add K&V user", "Remove K&V user", "Free locked K&V user",
+                                   "Display K&V user status", "Terminate K&V User Management"};
 
 static_assert(std::size(Commands) == std::size(Descriptions));
 static_assert(std::size(Items) == std::size(Commands) + 1);
@@ -59,7 +54,6 @@ void MenuLoop() {
   int16_t choice = 0;
   for (;;) {
     MenuBar(Items, Descriptions, choice);
-    if (choice < 0 || choice >= int16_t(std::size(Commands))) continue;
     const Command& command = Commands[choice];
     if (command.needsUserFile && !HostFileExists(UserFilePath.c_str())) {
       ErrorBox("User file does not exist: %s", UserFilePath.c_str());

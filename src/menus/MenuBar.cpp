@@ -15,7 +15,6 @@
 namespace {
 
 constexpr int16_t MaxItems = 10;
-constexpr int16_t MaxDescriptionArguments = 10;
 constexpr int16_t ItemRow = 1;
 constexpr int16_t DescriptionRow = 2;
 constexpr int16_t FirstColumn = 2;
@@ -54,45 +53,18 @@ void BlankMenuArea() {
   FillArea(ItemRow, FirstColumn, DescriptionRow, AreaLastColumn, BlankCell());
 }
 
-// The description, cut so that it ends by the menu area's last column.
-void FormatDescription(DescriptionList list, char* text, size_t size) {
-  text[0] = '\0';
-  if (std::strchr(list[0], '%')) {
-    const char* arguments[MaxDescriptionArguments];
-    bool more = true;
-    for (int16_t i = 0; i < MaxDescriptionArguments; ++i) {
-      more = more && list[i + 1] != nullptr;
-      arguments[i] = more ? list[i + 1] : "";  // a missing argument shows as nothing
-    }
-    // The format is one of the program's own description texts, never outside text.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-    std::snprintf(text, size, list[0], arguments[0], arguments[1], arguments[2], arguments[3],
-                  arguments[4], arguments[5], arguments[6], arguments[7], arguments[8],
-                  arguments[9]);
-#pragma GCC diagnostic pop
-    return;
-  }
-  size_t used = 0;
-  for (int16_t i = 0; list[i] && used + 1 < size; ++i) {
-    int written = std::snprintf(text + used, size - used, i == 0 ? "%s" : ", %s", list[i]);
-    if (written < 0) break;
-    used += size_t(written);
-  }
-}
-
 }  // namespace
 
-void DrawMenuDescription(DescriptionList list) {
+void DrawMenuDescription(const char* description) {
   FillArea(DescriptionRow, FirstColumn, DescriptionRow, AreaLastColumn, BlankCell());
   SetCursor(DescriptionRow, FirstColumn);
   SetTextAttr(NormalAttr);
   char text[AreaLastColumn - FirstColumn + 2];
-  FormatDescription(list, text, sizeof text);
+  std::snprintf(text, sizeof text, "%s", description);
   PutString(text);
 }
 
-int16_t MenuBar(const char* const* items, const DescriptionList* descriptions, int16_t& choice) {
+void MenuBar(const char* const* items, const char* const* descriptions, int16_t& choice) {
   int16_t current = choice;
   int16_t shown = current;
   BlankMenuArea();
@@ -149,5 +121,4 @@ int16_t MenuBar(const char* const* items, const DescriptionList* descriptions, i
   SetCursor(ItemRow, FirstColumn);
   PutString(menuItems[current]);
   choice = current;
-  return 0;
 }

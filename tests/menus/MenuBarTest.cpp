@@ -20,12 +20,8 @@ using namespace keys;
 namespace {
 
 const char* const MainItems[] = {"Add", "Delete", "Unlock", "Status", "Exit", nullptr};
-const char* const AddText[] = {"Add K&V user", nullptr};
-const char* const DeleteText[] = {"Remove K&V user", nullptr};
-const char* const UnlockText[] = {"Free locked K&V user", nullptr};
-const char* const StatusText[] = {"Display K&V user status", nullptr};
-const char* const ExitText[] = {"Terminate K&V User Management", nullptr};
-const DescriptionList MainDescriptions[] = {AddText, DeleteText, UnlockText, StatusText, ExitText};
+const char* const MainDescriptions[] = {"Add K&V user", "Remove K&V user", "Free locked K&V user",
+                                       "Display K&V user status", "Terminate K&V User Management"};
 
 // Where the main menu's names stand on row 1.
 const int MainStarts[] = {2, 7, 15, 23, 31};
@@ -49,7 +45,7 @@ class MenuBarTest : public ::testing::Test {
       for (int i = 0; MainItems[item][i]; ++i)
         screen[80 + MainStarts[item] + i] = uint16_t(attr | uint8_t(MainItems[item][i]));
     }
-    const char* description = MainDescriptions[highlighted][0];
+    const char* description = MainDescriptions[highlighted];
     for (int i = 0; description[i]; ++i) screen[160 + 2 + i] = uint16_t(0x0700 | uint8_t(description[i]));
     return screen;
   }
@@ -72,7 +68,7 @@ class MenuBarTest : public ::testing::Test {
     });
   }
 
-  int16_t RunMainMenu(int16_t& choice) { return MenuBar(MainItems, MainDescriptions, choice); }
+  void RunMainMenu(int16_t& choice) { MenuBar(MainItems, MainDescriptions, choice); }
 
   void ExpectChosen(const char* name) {
     Screen expected = ChosenScreen(name);
@@ -88,7 +84,7 @@ class MenuBarTest : public ::testing::Test {
 TEST_F(MenuBarTest, FirstCallShowsTheItemsWithAddHighlightedAndEnterChoosesIt) {
   int16_t choice = 0;
   HeadlessScript({ExpectMenu(0), Key(Enter)});
-  EXPECT_EQ(RunMainMenu(choice), 0);
+  RunMainMenu(choice);
   EXPECT_EQ(choice, 0);
   ExpectChosen("Add");
   EXPECT_TRUE(HeadlessBeeps().empty());
@@ -131,7 +127,7 @@ TEST_F(MenuBarTest, AFirstLetterInEitherCaseChoosesAtOnce) {
     FillPattern();
     int16_t choice = 0;
     HeadlessScript({Char(c.letter)});
-    EXPECT_EQ(RunMainMenu(choice), 0);
+    RunMainMenu(choice);
     EXPECT_EQ(choice, c.item);
     ExpectChosen(MainItems[c.item]);
   }
@@ -166,8 +162,7 @@ TEST_F(MenuBarTest, F1ShowsHelpAndTheMenuWaitsOn) {
 
 TEST_F(MenuBarTest, TheFirstLetterSearchStartsAfterItemZero) {
   const char* const items[] = {"Save", "Load", "Send", nullptr};
-  const char* const text[] = {"x", nullptr};
-  const DescriptionList descriptions[] = {text, text, text};
+  const char* const descriptions[] = {"x", "x", "x"};
   int16_t choice = 0;
   HeadlessScript({Char('s')});
   MenuBar(items, descriptions, choice);
@@ -177,8 +172,7 @@ TEST_F(MenuBarTest, TheFirstLetterSearchStartsAfterItemZero) {
 
 TEST_F(MenuBarTest, AOneItemMenuStaysOnItsItem) {
   const char* const items[] = {"Quit", nullptr};
-  const char* const text[] = {"Leave", nullptr};
-  const DescriptionList descriptions[] = {text};
+  const char* const descriptions[] = {"Leave"};
   auto expectQuitHighlighted = headless::Do([] {
     EXPECT_EQ(Text(1, 2, 6), "Quit ");
     for (int col = 2; col <= 5; ++col) EXPECT_EQ(Attr(1, col), 0x70);
@@ -188,7 +182,7 @@ TEST_F(MenuBarTest, AOneItemMenuStaysOnItsItem) {
     int16_t choice = 0;
     HeadlessScript({Key(Left), expectQuitHighlighted, Key(Right), expectQuitHighlighted,
                     Key(Home), expectQuitHighlighted, Key(End), expectQuitHighlighted, last});
-    EXPECT_EQ(MenuBar(items, descriptions, choice), 0);
+    MenuBar(items, descriptions, choice);
     EXPECT_EQ(choice, 0);
     EXPECT_EQ(Text(1, 2, 6), "Quit ");
   }
@@ -197,8 +191,7 @@ TEST_F(MenuBarTest, AOneItemMenuStaysOnItsItem) {
 
 TEST_F(MenuBarTest, ItemsBeyondTheTenthAreNeitherShownNorChosen) {
   const char* const items[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", nullptr};
-  const char* const text[] = {"-", nullptr};
-  const DescriptionList descriptions[] = {text, text, text, text, text, text, text, text, text, text};
+  const char* const descriptions[] = {"-", "-", "-", "-", "-", "-", "-", "-", "-", "-"};
   int16_t choice = 9;
   HeadlessScript({headless::Do([] { EXPECT_EQ(Text(1, 29, 34), "J     "); }), Char('k'), Key(Enter)});
   MenuBar(items, descriptions, choice);
@@ -206,25 +199,20 @@ TEST_F(MenuBarTest, ItemsBeyondTheTenthAreNeitherShownNorChosen) {
   EXPECT_EQ(HeadlessBeeps().size(), 1u);
 }
 
-TEST_F(MenuBarTest, DescriptionsAreJoinedOrFormattedWithinTheMenuArea) {
+TEST_F(MenuBarTest, DescriptionsAreShownAsTheyAreWithinTheMenuArea) {
   struct Case {
-    std::vector<const char*> list;
-    std::string shown;
+    std::string description, shown;
   };
-  const std::string longText(90, 'w');
   const Case cases[] = {
-      {{"Add K&V user", nullptr}, "Add K&V user"},
-      {{"Drive A:", "B:", "C:", nullptr}, "Drive A:, B:, C:"},
-      {{"Copy %s to %s", "A:", "B:", nullptr}, "Copy A: to B:"},
-      {{"Copy %s to %s", "A:", nullptr}, "Copy A: to "},
-      {{longText.c_str(), nullptr}, std::string(77, 'w')},
-      {{"first", longText.c_str(), nullptr}, ("first, " + longText).substr(0, 77)},
+      {"Add K&V user", "Add K&V user"},
+      {"Copy %s to %d", "Copy %s to %d"},
+      {std::string(90, 'w'), std::string(77, 'w')},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
     FillPattern();
     SetTextAttr(0x1F00);
-    DrawMenuDescription(c.list.data());
+    DrawMenuDescription(c.description.c_str());
     std::string expected = c.shown;
     expected.resize(77, ' ');
     EXPECT_EQ(Text(2, 2, 78), expected);
