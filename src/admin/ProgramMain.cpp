@@ -13,7 +13,7 @@ void ProgramMain(int argc, char** argv) {
   InstallCriticalErrorHandler();
   InstallBreakHandler();
   InstallHelpKey();
-  InitVideo(-1, -1, -1);
+  InitVideo();
 
   const char* argument0 = argc > 0 ? argv[0] : "";
   UserFileDirectory found = LocateUserFile(ProgramPath(argument0));

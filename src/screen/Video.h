@@ -47,8 +47,9 @@ extern int16_t ShadowBuffer;
 
 extern char PrintBuffer[100];
 
-int16_t InitVideo(int16_t mode, int16_t snowCheck, int16_t allowModeSet);
-void SetVideoMode(uint16_t equipmentWord, int16_t mode);
+// Finds the screen in use, once: a multitasker's virtual screen, else the
+// adapter of the mode the BIOS reports, with the output position at its cursor.
+void InitVideo();
 
 void FillCells(uint16_t offset, uint16_t count, uint16_t cellValue);
 void CopyCells(const void* source, void* destination, uint16_t count);

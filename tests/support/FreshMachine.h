@@ -23,10 +23,10 @@ inline void ResetMachine(const MachineConfig& config = MachineConfig{}) {
   ResetAdminState();
 }
 
-// ResetMachine, then InitVideo(-1, -1, -1) as start-up does.
+// ResetMachine, then InitVideo() as start-up does.
 inline void StartMachine(const MachineConfig& config = MachineConfig{}) {
   ResetMachine(config);
-  InitVideo(-1, -1, -1);
+  InitVideo();
 }
 
 // A machine with the monochrome adapter alone, starting in its mode 7.

@@ -4,7 +4,6 @@
 
 // Video, interrupt 10h.
 uint8_t BiosGetVideoMode();                                    // 0Fh: AL
-void BiosSetVideoMode(uint8_t mode);                           // 00h: clears the screen
 void BiosReadCursor(uint8_t page, uint8_t* row, uint8_t* col);  // 03h: DH, DL
 void BiosSetCursor(uint8_t page, uint8_t row, uint8_t col);    // 02h; row 25 hides it
 uint16_t BiosGetVideoBuffer(uint16_t assumedSegment);          // FEh: ES in, ES out

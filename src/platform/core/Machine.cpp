@@ -179,13 +179,6 @@ uint32_t HostRetraceWaits() { return machine.retraceWaits; }
 
 uint8_t BiosGetVideoMode() { return machine.mode; }
 
-void BiosSetVideoMode(uint8_t mode) {
-  machine.mode = mode;
-  FillBlank(mode == 7 ? machine.mono : machine.colour);
-  machine.cursorRow = machine.cursorCol = 0;
-  machine.cursorPlaced = true;
-}
-
 void BiosReadCursor(uint8_t, uint8_t* row, uint8_t* col) { HostCursor(row, col); }
 
 void BiosSetCursor(uint8_t, uint8_t row, uint8_t col) {
