@@ -5,9 +5,9 @@
 #include "screen/Keyboard.h"
 #include "screen/Video.h"
 
-const char IndicatorBlank[7] = "      ";
-
 namespace {
+
+constexpr char IndicatorBlank[7] = "      ";
 
 constexpr int16_t IndicatorRow = LastRow;
 constexpr size_t MaxIndicatorLength = 10;

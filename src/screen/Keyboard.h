@@ -7,7 +7,6 @@
 extern uint16_t ShiftState;
 extern volatile int16_t ForceEsc;
 extern int16_t ScrollShownBlank;
-extern const char IndicatorBlank[7];
 
 KeyCode PollKey();
 void FlushKeyboard();

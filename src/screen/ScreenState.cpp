@@ -16,14 +16,12 @@ uint16_t NormalAttr;
 uint16_t BrightAttr;
 uint16_t ReverseAttr;
 uint16_t UnderlineAttr;
-uint16_t BrightUnderlineAttr;
 uint16_t BlinkReverseAttr;
 
 uint16_t TextAttr;
 int16_t CursorRow;
 int16_t CursorCol;
 
-int16_t VideoMode;
 uint16_t VideoSegment;
 int16_t SnowCheck;
 int16_t ShadowBuffer;
@@ -44,14 +42,12 @@ void ResetScreenState() {
   BrightAttr = 0x0F00;
   ReverseAttr = 0x7000;
   UnderlineAttr = 0x0100;
-  BrightUnderlineAttr = 0x0900;
   BlinkReverseAttr = 0xF000;
 
   TextAttr = 0x0700;
   CursorRow = LastRow;
   CursorCol = LastColumn;
 
-  VideoMode = 7;
   VideoSegment = MonoSegment;
   SnowCheck = 0;
   ShadowBuffer = 0;

@@ -30,7 +30,6 @@ extern uint16_t NormalAttr;
 extern uint16_t BrightAttr;
 extern uint16_t ReverseAttr;
 extern uint16_t UnderlineAttr;
-extern uint16_t BrightUnderlineAttr;
 extern uint16_t BlinkReverseAttr;
 
 // A space in attributeWord: the cell that blanks a part of the screen.
@@ -40,7 +39,6 @@ extern uint16_t TextAttr;   // current attribute word
 extern int16_t CursorRow;   // output position
 extern int16_t CursorCol;
 
-extern int16_t VideoMode;
 extern uint16_t VideoSegment;
 extern int16_t SnowCheck;
 extern int16_t ShadowBuffer;

@@ -24,12 +24,10 @@ void InitVideo() {
   if (buffer != ColourSegment) {
     ShadowBuffer = 1;
     SnowCheck = 0;
-    VideoMode = -1;
     VideoSegment = buffer;
     return;
   }
-  VideoMode = BiosGetVideoMode();
-  bool mono = VideoMode == MonoMode;
+  bool mono = BiosGetVideoMode() == MonoMode;
   SnowCheck = mono ? 0 : 1;
   VideoSegment = mono ? MonoSegment : ColourSegment;
   uint8_t row, col;

@@ -31,15 +31,15 @@ struct Path {
   const char* name;
   MachineConfig config;
   uint16_t segment;
-  int16_t snow, videoMode, shadow;
+  int16_t snow, shadow;
 };
 
-TEST(InitVideo, EveryMachineSetsSegmentSnowCheckAndMode) {
+TEST(InitVideo, EveryMachineSetsSegmentAndSnowCheck) {
   const Path paths[] = {
-      {"colour", MachineConfig{}, ColourSegment, 1, 3, 0},
-      {"monochrome", MonoMachine(), MonoSegment, 0, 7, 0},
-      {"colour in mode 2", ColourInMode(2), ColourSegment, 1, 2, 0},
-      {"under a multitasker", WithMultitasker(), ShadowSegment, 0, -1, 1},
+      {"colour", MachineConfig{}, ColourSegment, 1, 0},
+      {"monochrome", MonoMachine(), MonoSegment, 0, 0},
+      {"colour in mode 2", ColourInMode(2), ColourSegment, 1, 0},
+      {"under a multitasker", WithMultitasker(), ShadowSegment, 0, 1},
   };
   for (const Path& path : paths) {
     SCOPED_TRACE(path.name);
@@ -47,7 +47,6 @@ TEST(InitVideo, EveryMachineSetsSegmentSnowCheckAndMode) {
     InitVideo();
     EXPECT_EQ(VideoSegment, path.segment);
     EXPECT_EQ(SnowCheck, path.snow);
-    EXPECT_EQ(VideoMode, path.videoMode);
     EXPECT_EQ(ShadowBuffer, path.shadow);
     EXPECT_EQ(UnderlineAttr, 0x0100) << "the attribute words stay as they start";
   }
@@ -68,7 +67,6 @@ TEST(InitVideo, AMultitaskersScreenIsKeptForGood) {
   InitVideo();
   InitVideo();
   EXPECT_EQ(VideoSegment, ShadowSegment);
-  EXPECT_EQ(VideoMode, -1);
   FillCells(0, 1, 0x0741);
   EXPECT_EQ(HostVisibleScreen()[0], 'A');
 }
