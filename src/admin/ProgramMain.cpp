@@ -20,6 +20,5 @@ void ProgramMain(int argc, char** argv) {
   if (found.linkFileUnreadable) ErrorBox("Cannot read link file %s", found.linkFilePath.c_str());
 
   ShowTitleScreen();
-  ClearBlankUserId();
   MenuLoop();
 }

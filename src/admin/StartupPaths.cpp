@@ -62,5 +62,3 @@ UserFileDirectory LocateUserFile(const std::string& programPath) {
   UserFilePath = PathInDirectory(found.directory, UserFileName);
   return found;
 }
-
-void ClearBlankUserId() { std::memset(BlankUserId, 0, sizeof BlankUserId); }

@@ -36,6 +36,3 @@ UserFileDirectory ReadLinkFile(const std::string& programDirectory);
 // what ReadLinkFile found so that the entry point can report an unreadable
 // link file.
 UserFileDirectory LocateUserFile(const std::string& programPath);
-
-// Clears BlankUserId to 16 zero bytes before the menu loop starts.
-void ClearBlankUserId();

@@ -28,7 +28,7 @@ constexpr TextLine Instructions[] = {
 }  // namespace
 
 void ShowTitleScreen() {
-  ScreenControl(12);
+  ScreenControl(ControlClearScreen);
   SetTextAttr(BrightAttr);
   DrawBox(0, 0, HeadingBottom, LastColumn);
   PutCentered(5, CentreColumn, "%s", "K&V User Management Program");
@@ -37,6 +37,6 @@ void ShowTitleScreen() {
   PutCentered(6, CentreColumn, "%s", MakerName);
   PutCentered(7, CentreColumn, "%s", MakerYear);
   PutCentered(8, CentreColumn, "%s", MakerRights);
-  PutCentered(9, CentreColumn, "%s", "Version 4.0");
+  PutCentered(9, CentreColumn, "%s", "Version " KV_VERSION);
   for (const TextLine& line : Instructions) PutText(line.row, line.column, line.text);
 }

@@ -1,6 +1,7 @@
 // The three record states and the two user IDs that mark them.
 #include "userfile/UserFile.h"
 
+const uint8_t BlankUserId[16] = {};
 const uint8_t DeletedUserId[16] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
                                    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 

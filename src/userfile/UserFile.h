@@ -38,9 +38,8 @@ constexpr uint8_t UserFileMarker[2] = {0x01, 0x0A};
 constexpr uint16_t MaxRecordCount = 255;
 
 // The user IDs of a free and of a deleted record. BlankUserId also supplies
-// the four zero bytes written as a deleted record's serial number; start-up
-// fills it with zeros.
-extern uint8_t BlankUserId[16];
+// the four zero bytes written as a deleted record's serial number.
+extern const uint8_t BlankUserId[16];
 extern const uint8_t DeletedUserId[16];
 
 // The record count of the file that OpenUserFile opened last.

@@ -4,17 +4,13 @@
 // two cannot differ: a variable added to the module belongs here and in it.
 #include "userfile/UserFileState.h"
 
-#include <cstring>
-
 #include "userfile/UserFile.h"
 
-uint8_t BlankUserId[16];
 uint16_t RecordCount;
 uint16_t UserFileOpenError;
 UserFileImage SearchImage;
 
 void ResetUserFileState() {
-  std::memset(BlankUserId, 0, sizeof BlankUserId);
   RecordCount = 0;
   UserFileOpenError = 0;
   SearchImage = UserFileImage{};

@@ -164,10 +164,4 @@ TEST(ProgramPath, IsTheRunningExecutable) {
   EXPECT_EQ(fs::path(ProgramPath("argument zero")), fs::canonical(KV_BUILD_DIR "/admin_tests"));
 }
 
-TEST(ClearBlankUserId, LeavesSixteenZeroBytes) {
-  std::memset(BlankUserId, 0xAA, sizeof BlankUserId);
-  ClearBlankUserId();
-  for (uint8_t byte : BlankUserId) EXPECT_EQ(byte, 0);
-}
-
 }  // namespace
