@@ -56,17 +56,3 @@ void CopyCells(const void* source, void* destination, uint16_t count) {
     to[i + 1] = cell[1];
   }
 }
-
-void ReadMemory(uint16_t segment, uint16_t offset, void* buffer, uint16_t count) {
-  auto* bytes = static_cast<uint8_t*>(buffer);
-  for (uint16_t i = 0; i < count; ++i) {
-    const uint8_t* byte = HostMemoryPointer(segment, uint16_t(offset + i), 1);
-    bytes[i] = byte ? *byte : 0xFF;
-  }
-}
-
-void WriteMemory(uint16_t segment, uint16_t offset, const void* buffer, uint16_t count) {
-  auto* bytes = static_cast<const uint8_t*>(buffer);
-  for (uint16_t i = 0; i < count; ++i)
-    if (uint8_t* byte = HostMemoryPointer(segment, uint16_t(offset + i), 1)) *byte = bytes[i];
-}

@@ -73,5 +73,3 @@ void RestoreRows(int16_t top, int16_t bottom, const void* buffer);
 void SaveArea(int16_t top, int16_t left, int16_t bottom, int16_t right, void* buffer);
 void RestoreArea(int16_t top, int16_t left, int16_t bottom, int16_t right, const void* buffer);
 
-void ReadMemory(uint16_t segment, uint16_t offset, void* buffer, uint16_t count);
-void WriteMemory(uint16_t segment, uint16_t offset, const void* buffer, uint16_t count);

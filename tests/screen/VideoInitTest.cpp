@@ -111,18 +111,4 @@ TEST(RetraceWait, ACopyBetweenTwoPlacesOnTheScreenWaitsOnBothSides) {
   EXPECT_EQ(Cell(1, 2), 0x1F41);
 }
 
-TEST(Memory, UnmappedMemoryReadsFFAndIgnoresWrites) {
-  ResetMachine();  // no monochrome adapter
-  const uint8_t word[2] = {0x61, 0x00};
-  WriteMemory(MonoSegment, 0, word, 2);
-  uint8_t read[3] = {};
-  ReadMemory(MonoSegment, 0, read, 2);
-  EXPECT_EQ(read[0], 0xFF);
-  EXPECT_EQ(read[1], 0xFF);
-  // A read that runs off the end of the colour screen gets what is there.
-  ReadMemory(ColourSegment, 3998, read, 3);
-  EXPECT_EQ(read[0], ' ');
-  EXPECT_EQ(read[2], 0xFF);
-}
-
 }  // namespace

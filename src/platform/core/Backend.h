@@ -35,7 +35,6 @@ class HostBackend {
 
 // Resets the machine to config and makes backend the active one.
 void HostStartMachine(const MachineConfig& config, HostBackend* backend);
-HostBackend* HostActiveBackend();
 
 // The BIOS keyboard buffer holds 15 keys, as the PC's did: a key that arrives
 // while it is full is dropped (HostKeyRefused), so a paste can leave no more

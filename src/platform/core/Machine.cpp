@@ -107,7 +107,6 @@ void HostStartMachine(const MachineConfig& config, HostBackend* backend) {
   machine.vectors[CriticalErrorInterrupt] = DosCriticalDefault;
 }
 
-HostBackend* HostActiveBackend() { return machine.backend; }
 
 uint8_t* HostMemoryPointer(uint16_t segment, uint16_t offset, uint32_t count) {
   uint32_t start = Linear(segment, offset);
