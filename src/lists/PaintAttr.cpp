@@ -13,11 +13,7 @@ constexpr int32_t ScreenCells = RowCells * ScreenRows;
 
 void PaintAttr(int16_t row, int16_t column, int16_t count, uint16_t attributeWord) {
   int32_t first = int32_t(row) * RowCells + column;
-  int32_t length = count;
-  if (length < 0) {
-    length = -length;
-    first -= length - 1;
-  }
+  int32_t length = std::max(count, int16_t(0));
   // A run is kept on the screen: cells before (0, 0) or after (24, 79) are
   // not video memory of this screen.
   int32_t end = std::min(first + length, ScreenCells);

@@ -77,8 +77,8 @@ PickListRun::PickListRun(const char* const* items, int16_t top, int16_t left, Li
   // Any count of rows below one would leave no room for the bar: it means all.
   rows_ = rows < 1 || rows > count_ ? count_ : rows;
   int16_t height = int16_t(rows_ + 2), breadth = int16_t(width_ + 4);
-  top_ = top >= 0 ? top : int16_t(ScreenRows + top - (height - 1));
-  left_ = left >= 0 ? left : int16_t(ScreenColumns + left - (breadth - 1));
+  top_ = top;
+  left_ = left;
   bottom_ = int16_t(top_ + height - 1);
   right_ = int16_t(left_ + breadth - 1);
 }

@@ -27,10 +27,8 @@ TEST(PaintAttr, SetsTheAttributeOfARunAndKeepsTheCharacters) {
       {3, 10, 85, 3 * 80 + 10, 85},     // 80 cells to (4, 9), then 5 from (4, 10)
       {3, 10, 160, 3 * 80 + 10, 160},   // only full pieces
       {2, 75, 10, 2 * 80 + 75, 10},     // past column 79 into the next row
-      {4, 9, -85, 4 * 80 + 9 - 84, 85},  // the run that ends at (4, 9)
-      {1, 4, -3, 1 * 80 + 2, 3},
       {24, 70, 20, 24 * 80 + 70, 10},   // kept on the screen
-      {0, 5, -10, 0, 6},
+      {0, 5, -10, 0, 0},
   };
   for (const PaintCase& c : cases) {
     StartMachine();

@@ -161,16 +161,14 @@ TEST_F(PickListTest, ThreeSerialNumbersAsUnlockShowsThem) {
   ExpectCallerStateBack();
 }
 
-// Negative top and left place the box from the bottom right; any count of
-// rows below one shows every item.
+// Any count of rows below one shows every item.
 TEST_F(PickListTest, PlacementAndRowsGiveTheBox) {
   struct Case {
     int16_t top, left, rows;
     Box box;
   };
-  const Case cases[] = {{-1, -1, 16, {20, 69, 24, 79}}, {-3, -10, 16, {18, 60, 22, 70}},
-                        {0, 0, 16, {0, 0, 4, 10}},      {5, 1, 0, {5, 1, 9, 11}},
-                        {5, 1, -7, {5, 1, 9, 11}}};
+  const Case cases[] = {{0, 0, 16, {0, 0, 4, 10}}, {20, 69, 16, {20, 69, 24, 79}},
+                        {5, 1, 0, {5, 1, 9, 11}},  {5, 1, -7, {5, 1, 9, 11}}};
   Items items({"1000001", "1000002", "1000003"});
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.top << "," << c.left << "," << c.rows);
@@ -549,6 +547,8 @@ TEST_F(PickListTest, ListsThatCannotBeShownAreRefused) {
   EXPECT_EQ(Pick(wide, index, {}, 5, 0), 1);
   EXPECT_EQ(Pick(items, index, {}, 22, 0), 1) << "the box would pass the bottom row";
   EXPECT_EQ(Pick(items, index, {}, 5, 75), 1) << "the box would pass column 79";
+  EXPECT_EQ(Pick(items, index, {}, -1, 0), 1) << "the box would start above row 0";
+  EXPECT_EQ(Pick(items, index, {}, 5, -1), 1) << "the box would start left of column 0";
   ExpectCallerStateBack();
 }
 
