@@ -5,7 +5,7 @@
 
 #include "screen/CharClass.h"
 #include "screen/ConsoleKey.h"
-#include "screen/DosServices.h"
+#include "screen/Speaker.h"
 #include "screen/Text.h"
 #include "screen/Video.h"
 

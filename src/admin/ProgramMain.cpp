@@ -6,7 +6,7 @@
 #include "admin/TitleScreen.h"
 #include "menus/MessageBox.h"
 #include "platform/core/ProgramPath.h"
-#include "screen/DosServices.h"
+#include "screen/Handlers.h"
 #include "screen/Video.h"
 
 void ProgramMain(int argc, char** argv) {

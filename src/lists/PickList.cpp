@@ -10,7 +10,7 @@
 #include "lists/Pointing.h"
 #include "platform/core/Heap.h"
 #include "screen/ConsoleKey.h"
-#include "screen/DosServices.h"
+#include "screen/Speaker.h"
 #include "screen/Video.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "platform/core/KeyCodes.h"
 #include "screen/CharClass.h"
 #include "screen/ConsoleKey.h"
-#include "screen/DosServices.h"
+#include "screen/Speaker.h"
 #include "screen/Video.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "screen/ConsoleKey.h"
-#include "screen/DosServices.h"
 #include "screen/Keyboard.h"
+#include "screen/Speaker.h"
 #include "screen/Video.h"
 
 namespace {

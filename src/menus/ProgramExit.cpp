@@ -2,7 +2,7 @@
 #include "menus/ProgramExit.h"
 
 #include "platform/core/Dos.h"
-#include "screen/DosServices.h"
+#include "screen/Handlers.h"
 
 void ProgramExit(int16_t code) {
   if (ExitHook) ExitHook();

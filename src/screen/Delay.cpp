@@ -1,6 +1,8 @@
 // Waits measured in whole seconds of the DOS clock.
+#include "screen/Delay.h"
+
 #include "platform/core/Bios.h"
-#include "screen/DosServices.h"
+#include "platform/core/Dos.h"
 #include "screen/Keyboard.h"
 
 namespace {

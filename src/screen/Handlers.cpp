@@ -1,6 +1,7 @@
 // The critical-error and Ctrl-Break interrupt handlers and the exit hook
 // that puts the Ctrl-Break vector back.
-#include "screen/DosServices.h"
+#include "screen/Handlers.h"
+
 #include "screen/Keyboard.h"
 
 namespace {

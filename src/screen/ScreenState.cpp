@@ -8,7 +8,7 @@
 
 #include "platform/core/Memory.h"
 #include "screen/ConsoleKey.h"
-#include "screen/DosServices.h"
+#include "screen/Handlers.h"
 #include "screen/Keyboard.h"
 #include "screen/Video.h"
 

@@ -1,6 +1,7 @@
 // The speaker tone of every error and refused key.
+#include "screen/Speaker.h"
+
 #include "platform/core/Ports.h"
-#include "screen/DosServices.h"
 
 namespace {
 

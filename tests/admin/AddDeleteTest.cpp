@@ -11,7 +11,6 @@
 #include "admin/DriveLetter.h"
 #include "admin/OrderingNotice.h"
 #include "platform/headless/Headless.h"
-#include "screen/DosServices.h"
 #include "screen/Keyboard.h"
 #include "screen/Video.h"
 #include "support/AdminFixture.h"

@@ -6,7 +6,6 @@
 #include "admin/HelpScreen.h"
 #include "platform/headless/Headless.h"
 #include "screen/ConsoleKey.h"
-#include "screen/DosServices.h"
 #include "screen/Keyboard.h"
 #include "screen/Video.h"
 #include "support/FreshMachine.h"

@@ -14,7 +14,6 @@
 #include "platform/core/Dos.h"
 #include "platform/core/ProgramPath.h"
 #include "platform/headless/Headless.h"
-#include "screen/DosServices.h"
 #include "screen/Keyboard.h"
 #include "screen/Video.h"
 #include "support/AdminFixture.h"

@@ -12,7 +12,7 @@
 #include "admin/StatusDisplay.h"
 #include "platform/core/Backend.h"
 #include "platform/headless/Headless.h"
-#include "screen/DosServices.h"
+#include "screen/Handlers.h"
 #include "screen/Video.h"
 #include "support/AdminFixture.h"
 

@@ -3,7 +3,6 @@
 
 #include "lists/PaintAttr.h"
 #include "platform/headless/Headless.h"
-#include "screen/DosServices.h"
 #include "screen/Keyboard.h"
 #include "screen/Video.h"
 #include "support/FreshMachine.h"

@@ -14,7 +14,6 @@
 
 #include "lists/PickList.h"
 #include "platform/headless/Headless.h"
-#include "screen/DosServices.h"
 #include "screen/Keyboard.h"
 #include "screen/Video.h"
 #include "support/FreshMachine.h"

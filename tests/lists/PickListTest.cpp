@@ -10,7 +10,6 @@
 #include "lists/KeyTables.h"
 #include "lists/PickList.h"
 #include "platform/headless/Headless.h"
-#include "screen/DosServices.h"
 #include "screen/Keyboard.h"
 #include "screen/Video.h"
 #include "support/FreshMachine.h"

@@ -7,7 +7,6 @@
 #include "admin/HelpScreen.h"
 #include "menus/MenuBar.h"
 #include "platform/headless/Headless.h"
-#include "screen/DosServices.h"
 #include "screen/Keyboard.h"
 #include "screen/Video.h"
 #include "support/FreshMachine.h"

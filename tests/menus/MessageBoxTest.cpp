@@ -10,7 +10,7 @@
 #include "platform/core/KeyCodes.h"
 #include "platform/headless/Headless.h"
 #include "screen/ConsoleKey.h"
-#include "screen/DosServices.h"
+#include "screen/Handlers.h"
 #include "screen/Keyboard.h"
 #include "screen/Video.h"
 #include "support/FreshMachine.h"

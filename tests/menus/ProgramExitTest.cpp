@@ -7,7 +7,7 @@
 #include "menus/ProgramExit.h"
 #include "platform/core/Dos.h"
 #include "platform/headless/Headless.h"
-#include "screen/DosServices.h"
+#include "screen/Handlers.h"
 #include "screen/Keyboard.h"
 #include "screen/Video.h"
 #include "support/FreshMachine.h"

@@ -5,10 +5,12 @@
 
 #include "platform/core/Backend.h"
 #include "platform/core/Dos.h"
-#include "platform/headless/Headless.h"
 #include "platform/core/Ports.h"
-#include "screen/DosServices.h"
+#include "platform/headless/Headless.h"
+#include "screen/Delay.h"
+#include "screen/Handlers.h"
 #include "screen/Keyboard.h"
+#include "screen/Speaker.h"
 #include "support/FreshMachine.h"
 #include "support/HeadlessScreen.h"
 

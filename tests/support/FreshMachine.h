@@ -2,13 +2,12 @@
 // program starts with, each layer resetting its own. Free of GoogleTest, so
 // that the fuzz targets and benchmarks use it too.
 #pragma once
-#include "platform/headless/Headless.h"
-#include "platform/core/Memory.h"
-#include "screen/DosServices.h"
-#include "screen/Keyboard.h"
 #include "admin/AdminState.h"
 #include "lists/ListState.h"
 #include "platform/core/Backend.h"
+#include "platform/core/Memory.h"
+#include "platform/headless/Headless.h"
+#include "screen/Keyboard.h"
 #include "screen/ScreenState.h"
 #include "screen/Video.h"
 #include "userfile/UserFileState.h"

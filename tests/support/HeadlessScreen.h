@@ -9,12 +9,11 @@
 #include <string>
 
 #include "platform/core/Backend.h"
-#include "platform/headless/Headless.h"
 #include "platform/core/Memory.h"
-#include "support/FreshMachine.h"
-#include "screen/DosServices.h"
+#include "platform/headless/Headless.h"
 #include "screen/Keyboard.h"
 #include "screen/Video.h"
+#include "support/FreshMachine.h"
 
 namespace headless_screen {
 

@@ -1,20 +1,7 @@
-// Interrupt handlers, the speaker, the delay and the clock.
+// Waits and readings measured in whole seconds of the DOS clock.
 #pragma once
 #include <cstdint>
 
-#include "platform/core/Dos.h"
-
-extern InterruptVector SavedBreakVector;
-extern void (*ExitHook)();
-extern uint16_t DosMajorVersion;
-
-void InstallCriticalErrorHandler();
-void CriticalErrorHandler(InterruptFrame& frame);
-void InstallBreakHandler();
-void BreakHandler(InterruptFrame& frame);
-void RestoreBreakHandler();
-
-void Beep(uint16_t units);
 // Waits until the DOS clock has turned ticks / 18 whole seconds, or until a
 // key is waiting or Ctrl-Break has been pressed; the caller has found no key
 // waiting before it.
