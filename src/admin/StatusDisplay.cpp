@@ -23,7 +23,6 @@ constexpr int16_t BottomRow = LastRow;
 // The file is read again once three seconds of the DOS clock have turned
 // since the last reading, however many keys came meanwhile.
 constexpr int16_t RereadSeconds = 3;
-constexpr uint16_t TicksPerSecond = 18;
 
 struct ColumnText {
   int16_t column;

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr uint16_t TicksPerSecond = 18;
 constexpr int SecondsPerHour = 3600;
 
 }  // namespace

@@ -2,7 +2,10 @@
 #pragma once
 #include <cstdint>
 
-// Waits until the DOS clock has turned ticks / 18 whole seconds, or until a
+// Durations are counted in ticks, 18 to the second.
+constexpr uint16_t TicksPerSecond = 18;
+
+// Waits until the DOS clock has turned ticks / TicksPerSecond whole seconds, or until a
 // key is waiting or Ctrl-Break has been pressed; the caller has found no key
 // waiting before it.
 void DelayUntilKey(uint16_t ticks);

@@ -34,8 +34,12 @@ InterruptVector DosGetVector(uint8_t number);               // 35h
 void DosSetVector(uint8_t number, InterruptVector handler);  // 25h
 [[noreturn]] void DosExit(int code);       // 4Ch: restores the terminal, ends the process
 
+// The PC timer's tick, about 1/18.2 s: the DOS clock moves on by one at each,
+// in both backends.
+constexpr int64_t ClockTickNs = 65536LL * 1000000000 / 1193182;
+
 // What a loop waiting for the clock compares: the reading changes at every
-// tick (1/18 s), its seconds only at the next whole second.
+// tick, its seconds only at the next whole second.
 enum class ClockWait : uint8_t { Tick, Second };
 // Gives up the processor until the reading the caller waits for can have
 // changed `changes` times (at least once), or until a key arrives.

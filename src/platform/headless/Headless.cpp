@@ -4,6 +4,7 @@
 
 #include <deque>
 
+#include "platform/core/Dos.h"
 #include "platform/core/HeapControl.h"
 #include "platform/core/ProgramPath.h"
 #include "platform/files/DosPaths.h"
@@ -11,7 +12,7 @@
 namespace {
 
 constexpr int64_t MicrosPerDay = 24LL * 3600 * 1000000;
-constexpr int64_t MicrosPerTick = 1000000 / 18;
+constexpr int64_t MicrosPerTick = ClockTickNs / 1000;
 
 class HeadlessBackend final : public HostBackend {
  public:

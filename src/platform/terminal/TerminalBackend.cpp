@@ -23,6 +23,7 @@
 #include <string>
 
 #include "platform/core/Backend.h"
+#include "platform/core/Dos.h"
 #include "platform/terminal/CursorReply.h"
 #include "platform/terminal/FlushMarker.h"
 #include "platform/terminal/KeyDecoder.h"
@@ -35,7 +36,6 @@ namespace {
 
 constexpr int Tty = STDIN_FILENO;
 constexpr int Screen = STDOUT_FILENO;
-constexpr int64_t TickNs = 65536LL * 1000000000 / 1193182;  // the PC timer's 18.2 Hz
 constexpr int DefaultEscDelayMs = 25;
 
 int64_t MonotonicNs() {
@@ -49,7 +49,7 @@ int CeilMs(int64_t ns) { return int((ns + 999999) / 1000000); }
 
 int MsToNextTick() {
   int64_t now = MonotonicNs();
-  return CeilMs((now / TickNs + 1) * TickNs - now);
+  return CeilMs((now / ClockTickNs + 1) * ClockTickNs - now);
 }
 
 // The wait ends just after the local time's second turns: the margin covers
@@ -157,7 +157,7 @@ class TerminalBackend final : public HostBackend {
     // the clock with keys unread would spin.
     int later = int(changes - 1);
     int timeout = until == ClockWait::Second ? MsToNextSecond() + later * 1000
-                                             : MsToNextTick() + CeilMs(later * TickNs);
+                                             : MsToNextTick() + CeilMs(later * ClockTickNs);
     int escape = MsUntil(InputDeadline());
     Pump(escape >= 0 ? std::min(timeout, escape) : timeout);
     TerminateIfAsked();
