@@ -340,13 +340,13 @@ TEST(ShareBytes, HoldsAndWhatMustBeFree) {
     uint16_t mode;
     uint8_t holds, mustBeFree;
   };
-  // Bits: 0 compat, 1 sharing mode, 2 deny read, 3 deny write, 4 read, 5 write.
+  // Bits: 2 deny read, 3 deny write, 4 read, 5 write; 0 and 1 are never taken.
   const Case cases[] = {
-      {ShareCompat | OpenRead, 0b011001, 0b100100},
-      {ShareCompat | OpenWrite, 0b101101, 0b111000},
-      {ShareDenyWrite | OpenReadWrite, 0b111010, 0b101100},
-      {ShareDenyNone | OpenRead, 0b010010, 0b000100},
-      {ShareDenyRead | OpenWrite, 0b100110, 0b011000},
+      {ShareCompat | OpenRead, 0b011000, 0b100100},
+      {ShareCompat | OpenWrite, 0b101100, 0b111000},
+      {ShareDenyWrite | OpenReadWrite, 0b111000, 0b101100},
+      {ShareDenyNone | OpenRead, 0b010000, 0b000100},
+      {ShareDenyRead | OpenWrite, 0b100100, 0b011000},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ShareHolds(c.mode), c.holds) << c.mode;

@@ -165,9 +165,8 @@ uint8_t ShareHolds(uint16_t mode) {
   bool deniesRead = writes, deniesWrite = true;  // compatibility mode
   for (const Denial& denial : Denials)
     if (denial.sharing == sharing) deniesRead = denial.read, deniesWrite = denial.write;
-  return Bit(sharing == ShareCompat ? ShareCompatByte : ShareModeByte) |
-         (deniesRead ? Bit(ShareDeniesRead) : 0) | (deniesWrite ? Bit(ShareDeniesWrite) : 0) |
-         (reads ? Bit(ShareHasRead) : 0) | (writes ? Bit(ShareHasWrite) : 0);
+  return uint8_t((deniesRead ? Bit(ShareDeniesRead) : 0) | (deniesWrite ? Bit(ShareDeniesWrite) : 0) |
+                 (reads ? Bit(ShareHasRead) : 0) | (writes ? Bit(ShareHasWrite) : 0));
 }
 
 uint8_t ShareMustFindFree(uint8_t holds) {

@@ -8,16 +8,16 @@
 
 #include <cstdint>
 
-// Lock offsets: above every 32-bit record-lock offset.
+// Lock offsets: above every 32-bit record-lock offset. Bytes 0 and 1 are
+// not taken: they would only tell compatibility-mode opens from the others,
+// which no rule asks, and the other bytes keep their places for every peer.
 constexpr off_t ShareBase = off_t(1) << 32;
-constexpr uint8_t ShareCompatByte = 0;      // a compatibility-mode open
-constexpr uint8_t ShareModeByte = 1;        // a sharing-mode open
 constexpr uint8_t ShareDeniesRead = 2;
 constexpr uint8_t ShareDeniesWrite = 3;
 constexpr uint8_t ShareHasRead = 4;
 constexpr uint8_t ShareHasWrite = 5;
 constexpr uint8_t ShareGateByte = 8;        // held as a write lock while an open is decided
-constexpr uint8_t ShareHoldBytes = 6;       // bytes 0 to 5
+constexpr uint8_t ShareHoldBytes = 6;       // the holds lie below this byte
 
 // The bytes (bit n = ShareBase + n) an open in a DOS mode (access bits 0-2,
 // sharing bits 4-6) holds for the life of its handle, and the bytes it must
