@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "SyscallPhases.h"
+#include "support/ToolPath.h"
 
 namespace bench {
 
@@ -93,16 +94,8 @@ std::map<std::string, Calls> ReadTrace(const std::string& path, const std::strin
   return phases;
 }
 
-std::string StracePath() {
-  const char* path = std::getenv("PATH");
-  std::istringstream directories(path ? path : "/usr/bin:/bin");
-  for (std::string directory; std::getline(directories, directory, ':');)
-    if (!directory.empty() && access((directory + "/strace").c_str(), X_OK) == 0) return directory + "/strace";
-  return "";
-}
-
 pid_t StartStrace(const std::vector<std::string>& args, const std::string& errorFile) {
-  const std::string strace = StracePath();
+  const std::string strace = ToolOnPath("strace");
   std::vector<char*> argv{const_cast<char*>(strace.c_str())};
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);

@@ -22,9 +22,6 @@ struct Calls {
 // before the first marker count for the phase named first ("": not at all).
 std::map<std::string, Calls> ReadTrace(const std::string& path, const std::string& first = "");
 
-// The path of strace on PATH, or "".
-std::string StracePath();
-
 // Starts strace with args; its standard error goes to errorFile ("": kept).
 pid_t StartStrace(const std::vector<std::string>& args, const std::string& errorFile = "");
 

@@ -15,6 +15,7 @@
 #include "BenchSupport.h"
 #include "PtyBench.h"
 #include "StraceTrace.h"
+#include "support/ToolPath.h"
 #include "SyscallPhases.h"
 
 namespace {
@@ -160,7 +161,7 @@ int PrintWaiting(const std::string& scratch) {
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--phases") == 0) return RunPhases(argv[2]);
-  if (StracePath().empty()) {
+  if (ToolOnPath("strace").empty()) {
     std::printf("(b) System calls: skipped, strace is not installed\n");
     return 0;
   }

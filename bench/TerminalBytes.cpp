@@ -18,6 +18,7 @@
 #include "BenchSupport.h"
 #include "PtyBench.h"
 #include "StraceTrace.h"
+#include "support/ToolPath.h"
 #include "platform/terminal/FlushMarker.h"
 #include "support/StationProcess.h"
 
@@ -139,7 +140,7 @@ int main() {
   // Serial number 1020 is page entry 19: the right-hand column, row 6.
   constexpr const char* ChangedSerial = "1020";
   constexpr int ChangedRow = 6, ChangedColumn = 57;
-  const std::string strace = StracePath();
+  const std::string strace = ToolOnPath("strace");
   const std::string trace = scratch.Root() + "/trace";
 
   std::printf("(c) Bytes and write() calls sent to the terminal\n");

@@ -14,6 +14,7 @@
 
 #include "BenchSupport.h"
 #include "StraceTrace.h"
+#include "support/ToolPath.h"
 #include "support/StationProcess.h"
 
 namespace {
@@ -78,7 +79,7 @@ int main() {
               "a loop that looks for a stop every 0.1 s: 100 wake-ups a sample at the default 10 s",
               Format("CPU: %.3f ms a sample", 1000 * (after.runSeconds - before.runSeconds) / samples));
 
-  if (StracePath().empty()) {
+  if (ToolOnPath("strace").empty()) {
     std::printf("  system calls a sample: skipped, strace is not installed\n");
   } else if (const std::optional<Calls> calls = TraceFor(watcher, scratch.Root(), std::chrono::seconds(4))) {
     const int taken = std::max(calls->userFileOpens, 1);

@@ -32,7 +32,7 @@ else
 fi
 # The same calls with the files on a GlusterFS mount, as the tests make one.
 if command -v strace >/dev/null 2>&1; then
-  volume_dir=$(mktemp -d /tmp/kvbench-gluster.XXXXXX)
+  volume_dir=$(mktemp -d "${TMPDIR:-/tmp}/kvbench-gluster.XXXXXX")
   volume=kvtest-bench-$$
   script=$(dirname "$0")/../tests/gluster/volume.sh
   trap '"$script" down "$volume" "$volume_dir"' EXIT  # also when the bench is interrupted

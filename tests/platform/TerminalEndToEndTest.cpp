@@ -19,6 +19,7 @@
 
 #include "support/PtyTerminal.h"
 #include "support/ScratchDir.h"
+#include "support/ToolPath.h"
 
 namespace {
 
@@ -174,8 +175,8 @@ TEST(TerminalEndToEnd, AFlushSendsOnlyWhatChanged) {
 }
 
 TEST(TerminalEndToEnd, EachFlushGoesToTheTerminalInOneWrite) {
-  const std::string strace = "/usr/bin/strace";
-  if (access(strace.c_str(), X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+  const std::string strace = ToolOnPath("strace");
+  if (strace.empty()) GTEST_SKIP() << "strace is not installed";
   const ScratchDir directory("kv-writes");
   const std::string trace = directory.Path("trace");
   PtyOptions options = Options();
