@@ -186,8 +186,8 @@ TEST(ProgramEndToEnd, StatusShowsWhatAWorkstationDoesWhileItIsOpen) {
   ASSERT_TRUE(term.WaitForText(1, 25, "K&V REPORT WRITER USER STATUS"));
   ASSERT_TRUE(term.WaitForText(2, 32, "Total Users: 2"));
   EXPECT_TRUE(term.WaitForRows({"Press Esc to return to main menu"}, 24));
-  EXPECT_EQ(term.Text(5, 2, 22), "       1001   Inactive");
-  EXPECT_EQ(term.Text(6, 2, 22), "       1002   Inactive");
+  EXPECT_EQ(term.Text(5, 2, 23), "       1001   Inactive");
+  EXPECT_EQ(term.Text(6, 2, 23), "       1002   Inactive");
 
   // The display reads the file again on its own every few seconds.
   constexpr PtyTerminal::Millis Reread{30000};
@@ -195,8 +195,8 @@ TEST(ProgramEndToEnd, StatusShowsWhatAWorkstationDoesWhileItIsOpen) {
   EXPECT_TRUE(term.WaitForText(6, 16, "CAROL    ", Reread));
   inst.Station({"add", inst.UserFile(), "1003"});
   EXPECT_TRUE(term.WaitForText(2, 32, "Total Users: 3", Reread));
-  EXPECT_EQ(term.Text(7, 2, 22), "       1003   Inactive");
-  EXPECT_EQ(term.Text(6, 16, 8), "CAROL   ");
+  EXPECT_EQ(term.Text(7, 2, 23), "       1003   Inactive");
+  EXPECT_EQ(term.Text(6, 16, 23), "CAROL   ");
 
   term.Send(ptykeys::Esc);
   EXPECT_TRUE(WaitForMenu(term, 3));

@@ -4,7 +4,6 @@
 
 #include <unistd.h>
 
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +19,7 @@
 #include "support/FreshMachine.h"
 #include "support/HeadlessScreen.h"
 #include "support/Keys.h"
+#include "support/MainScreen.h"
 #include "support/ScratchDir.h"
 
 using admin_fixture::RunProgram;
@@ -29,93 +29,6 @@ using namespace keys;
 namespace {
 
 constexpr uint8_t N = 0x07, B = 0x0F, R = 0x70;
-
-// One row of the expected screen: its 80 characters and their attributes.
-struct Row {
-  std::string chars;
-  std::array<uint8_t, 80> attrs;
-};
-
-Row Blank() {
-  Row row{std::string(80, ' '), {}};
-  row.attrs.fill(N);
-  return row;
-}
-
-void Put(Row& row, int col, const std::string& text, uint8_t attr) {
-  for (size_t i = 0; i < text.size(); ++i) {
-    row.chars[col + i] = text[i];
-    row.attrs[col + i] = attr;
-  }
-}
-
-Row FrameLine(char left, char right, uint8_t attr) {
-  Row row = Blank();
-  Put(row, 0, std::string(1, left) + std::string(78, '\xC4') + right, attr);
-  return row;
-}
-
-Row FrameSides(uint8_t attr) {
-  Row row = Blank();
-  Put(row, 0, "\xB3", attr);
-  Put(row, 79, "\xB3", attr);
-  return row;
-}
-
-// The main screen with the menu bar on its first call, written from what the
-// screen must show: a bright frame round rows 0-3 holding the menu, the
-// title, the maker's notice and the instructions in a normal frame below.
-std::array<Row, 25> MainScreenWithMenu() {
-  std::array<Row, 25> rows;
-  rows.fill(Blank());
-  rows[0] = FrameLine('\xDA', '\xBF', B);
-  rows[1] = FrameSides(B);
-  Put(rows[1], 2, "Add", R);
-  Put(rows[1], 7, "Delete", N);
-  Put(rows[1], 15, "Unlock", N);
-  Put(rows[1], 23, "Status", N);
-  Put(rows[1], 31, "Exit", N);
-  rows[2] = FrameSides(B);
-  Put(rows[2], 2, "Add K&V user", N);
-  rows[3] = FrameLine('\xC0', '\xD9', B);
-  rows[4] = FrameLine('\xDA', '\xBF', N);
-  for (int r = 5; r <= 22; ++r) rows[r] = FrameSides(N);
-  rows[23] = FrameLine('\xC0', '\xD9', N);
-  Put(rows[5], 26, "K&V User Management Program", B);
-  Put(rows[6], 30, "K&V Software Works", N);
-  Put(rows[7], 30, "Copyright (c) 2026", N);
-  Put(rows[8], 30, "All rights reserved", N);
-  Put(rows[9], 34, "Version 4.0", N);
-  Put(rows[11], 4, "The User Management Program enables you to maintain a file of users who", N);
-  Put(rows[12], 4, "can run K&V.  Choose from the menu at the top of this screen to add or", N);
-  Put(rows[13], 4, "delete an K&V user, to unlock a user, or to check the status of all the", N);
-  Put(rows[14], 4, "K&V users in the user file.", N);
-  Put(rows[16], 6, "\t  Use the right or left cursor keys to highlight the menu option", N);
-  Put(rows[17], 9, "you want to select, or type the first letter of the option.", N);
-  Put(rows[19], 6, "\t  Press \x11\xC4\xD9 [Enter] to perform the selected operation.", N);
-  Put(rows[22], 4, "Press F1 for HELP.", N);
-  return rows;
-}
-
-std::string Printable(const std::string& s) {
-  std::string out;
-  for (unsigned char c : s) out += c >= 0x20 && c < 0x7F ? char(c) : '.';
-  return out;
-}
-
-void ExpectScreen(const std::array<Row, 25>& expected) {
-  for (int r = 0; r < 25; ++r) {
-    const std::string actual = Text(r);
-    EXPECT_EQ(Printable(actual), Printable(expected[r].chars)) << "row " << r;
-    EXPECT_EQ(actual, expected[r].chars) << "row " << r << " (bytes)";
-    for (int c = 0; c < 80; ++c)
-      if (Attr(r, c) != expected[r].attrs[c]) {
-        ADD_FAILURE() << "attribute at (" << r << "," << c << ") is " << std::hex << int(Attr(r, c))
-                      << ", expected " << int(expected[r].attrs[c]);
-        break;
-      }
-  }
-}
 
 class ProgramTest : public ::testing::Test {
  protected:
@@ -138,7 +51,8 @@ TEST_F(ProgramTest, ShowsTheMainScreenAndEndsThroughExitWithACleanScreen) {
   bool seen = false;
   HeadlessScript({headless::Do([&] {
                     seen = true;
-                    ExpectScreen(MainScreenWithMenu());
+                    const Screen expected = main_screen::WithMenu(0);
+                    EXPECT_EQ(Snapshot(), expected) << Differences(expected, Snapshot());
                     EXPECT_GE(HardwareCursor().row, 25);
                   }),
                   Key(Typed('e'))});

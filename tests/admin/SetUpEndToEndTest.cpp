@@ -190,11 +190,11 @@ TEST(SettingUpAnInstallation, TheReadmesStepsLetAWorkstationUserAddADisk) {
   term.Send("a");
   ASSERT_TRUE(term.WaitForText(2, 2, "Enter drive letter for K&V Disk 1:"));
   term.Send("a\r");
-  ASSERT_TRUE(WaitForMenu(term, 0)) << "Add as alice failed:\n" << term.Text(24, 0, 80);
+  ASSERT_TRUE(WaitForMenu(term, 0)) << "Add as alice failed:\n" << term.Text(24, 0, 79);
   term.Send("s");
   EXPECT_TRUE(term.WaitForText(2, 32, "Total Users: 3"));
-  EXPECT_EQ(term.Text(5, 2, 22), "       2000   Inactive");
-  EXPECT_EQ(term.Text(7, 2, 22), "       2002   Inactive");
+  EXPECT_EQ(term.Text(5, 2, 23), "       2000   Inactive");
+  EXPECT_EQ(term.Text(7, 2, 23), "       2002   Inactive");
   term.Send(ptykeys::Esc);
   ASSERT_TRUE(WaitForMenu(term, 3));
   term.Send("e");

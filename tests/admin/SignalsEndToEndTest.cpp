@@ -216,7 +216,7 @@ TEST(TerminalEvents, ASmallTerminalShowsTheNoticeAndTakesNoKeys) {
   term.Resize(30, 100);  // larger: the screen at the top left
   EXPECT_TRUE(WaitForMenu(term, 2));
   EXPECT_EQ(term.RowText(25), "");
-  EXPECT_EQ(term.Text(0, 80, 20), std::string(20, ' '));
+  EXPECT_EQ(term.Text(0, 80, 99), std::string(20, ' '));
   EXPECT_EQ(term.Bells(), 1);
   EXPECT_FALSE(term.Exited());
   EXPECT_EQ(inst.UserFileBytes(), before);

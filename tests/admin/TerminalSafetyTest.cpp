@@ -134,7 +134,7 @@ TEST_P(HostileUserIds, ShowAsGlyphsAndNeverReachTheTerminal) {
 
   for (size_t i = 0; i < ids.size(); ++i) {
     const int row = 5 + int(i);
-    EXPECT_EQ(term.Text(row, 2, 11), "       " + std::to_string(FirstSerial + int(i))) << "row " << row;
+    EXPECT_EQ(term.Text(row, 2, 12), "       " + std::to_string(FirstSerial + int(i))) << "row " << row;
     for (int k = 0; k < 16; ++k) {
       const uint8_t byte = uint8_t(ids[i][size_t(k)]);
       const std::string shown = term.Cell(row, 16 + k).text;
@@ -152,7 +152,7 @@ TEST_P(HostileUserIds, ShowAsGlyphsAndNeverReachTheTerminal) {
         EXPECT_EQ(shown, std::string(1, glyph.ch)) << "byte " << int(byte) << " at row " << row;
       }
     }
-    EXPECT_EQ(term.Text(row, 32, 10), std::string(10, ' ')) << "row " << row;
+    EXPECT_EQ(term.Text(row, 32, 41), std::string(10, ' ')) << "row " << row;
   }
   EXPECT_EQ(term.Bells(), 0);
 

@@ -51,14 +51,6 @@ class Installation {
 // Checks that the end-to-end tests of the program share.
 namespace e2e {
 
-// The rows of the main screen with the menu bar open (text only): row 1
-// lists the items, row 2 holds the description of the highlighted one.
-std::vector<std::string> MainScreenRows(const std::string& description);
-// The description of each menu item, in menu order.
-extern const char* const MenuDescriptions[5];
-// Where each menu item starts on row 1.
-extern const int MenuColumns[5];
-
 // Shown as the menu bar's highlight (reverse, or black on light grey).
 bool Highlighted(const PtyCell& cell);
 // The menu bar is open with item `item` highlighted, the screen is the main

@@ -249,7 +249,7 @@ testing::AssertionResult PtyTerminal::WaitForText(int row, int column, std::stri
   for (unsigned char c : utf8) length += (c & 0xC0) != 0x80;
   std::string expected(utf8);
   return WaitFor("\"" + expected + "\" at row " + std::to_string(row) + ", column " + std::to_string(column),
-                 [&] { return Text(row, column, length) == expected; }, timeout);
+                 [&] { return Text(row, column, column + length - 1) == expected; }, timeout);
 }
 
 testing::AssertionResult PtyTerminal::WaitForRows(const std::vector<std::string>& rows, int firstRow,
@@ -307,13 +307,13 @@ PtyCell PtyTerminal::Cell(int row, int column) const {
   return cell;
 }
 
-std::string PtyTerminal::Text(int row, int column, int length) const {
+std::string PtyTerminal::Text(int row, int first, int last) const {
   std::string text;
-  for (int i = 0; i < length; ++i) text += Cell(row, column + i).text;
+  for (int column = first; column <= last; ++column) text += Cell(row, column).text;
   return text;
 }
 
-std::string PtyTerminal::RowText(int row) const { return TrimRight(Text(row, 0, columns_)); }
+std::string PtyTerminal::RowText(int row) const { return TrimRight(Text(row, 0, columns_ - 1)); }
 
 bool PtyTerminal::BracketedPaste() const {
   size_t on = output_.rfind("\x1b[?2004h"), off = output_.rfind("\x1b[?2004l");
@@ -340,7 +340,7 @@ std::string PtyTerminal::Dump() const {
   for (int row = 0; row < rows_; ++row) {
     char number[16];
     std::snprintf(number, sizeof number, "%2d |", row);
-    text += number + Text(row, 0, columns_) + "|\n";
+    text += number + Text(row, 0, columns_ - 1) + "|\n";
   }
   return text;
 }

@@ -101,7 +101,7 @@ class PtyTerminal {
   int Columns() const { return columns_; }
   PtyCell Cell(int row, int column) const;
   std::string RowText(int row) const;  // UTF-8, trailing blanks removed
-  std::string Text(int row, int column, int length) const;
+  std::string Text(int row, int first, int last) const;  // columns first to last, as the headless Text
   bool CursorVisible() const { return cursorVisible_; }
   int CursorRow() const;
   int CursorColumn() const;
