@@ -13,6 +13,7 @@
 #include "platform/DosFilesFixture.h"
 #include "platform/files/FileSharing.h"
 #include "platform/files/FileSystems.h"
+#include "support/Holder.h"
 
 namespace {
 
@@ -21,44 +22,6 @@ dev_t DeviceOf(int fd) {
   fstat(fd, &status);
   return status.st_dev;
 }
-
-// A child process that runs `take` (an open, or a lock of another program),
-// reports its result, and keeps what it took until the holder is destroyed.
-class Holder {
- public:
-  explicit Holder(const std::function<uint16_t()>& take) {
-    int toChild[2], fromChild[2];
-    if (pipe2(toChild, O_CLOEXEC) != 0 || pipe2(fromChild, O_CLOEXEC) != 0) std::abort();
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(toChild[1]);  // else the release would never arrive
-      close(fromChild[0]);
-      uint16_t code = take();
-      if (write(fromChild[1], &code, sizeof code) != sizeof code) _exit(1);
-      char ignored;
-      while (read(toChild[0], &ignored, 1) < 0 && errno == EINTR) {  // until the write end closes
-      }
-      _exit(0);  // what was taken goes with the process
-    }
-    close(toChild[0]);
-    close(fromChild[1]);
-    release_ = toChild[1];
-    if (read(fromChild[0], &code_, sizeof code_) != sizeof code_) code_ = 0xFFFF;
-    close(fromChild[0]);
-  }
-  Holder(const Holder&) = delete;
-  Holder& operator=(const Holder&) = delete;
-  ~Holder() {
-    close(release_);
-    waitpid(pid_, nullptr, 0);
-  }
-  uint16_t code() const { return code_; }
-
- private:
-  pid_t pid_ = -1;
-  int release_ = -1;
-  uint16_t code_ = 0xFFFF;
-};
 
 // Starts count processes that each run take at the same moment and keep
 // what they took until all have answered; answers how many got DosOk.
@@ -97,26 +60,6 @@ int SimultaneousGrants(int count, const std::function<uint16_t(int)>& take) {
   close(release[1]);
   for (pid_t pid : children) waitpid(pid, nullptr, 0);
   return granted;
-}
-
-Holder HoldOpen(const std::string& path, uint16_t mode) {
-  return Holder([&] {
-    int16_t handle;
-    return DosOpen(path.c_str(), mode, &handle);
-  });
-}
-
-// Another program's lock: a classic POSIX lock, or one of our bytes taken by hand.
-Holder HoldLock(const std::string& path, short type, off_t start, off_t length, int command) {
-  return Holder([=]() -> uint16_t {
-    int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
-    struct flock lock {};
-    lock.l_type = type;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = start;
-    lock.l_len = length;
-    return fd >= 0 && fcntl(fd, command, &lock) == 0 ? DosOk : DosGeneralFailure;
-  });
 }
 
 uint16_t OpenAndClose(const std::string& path, uint16_t mode) {

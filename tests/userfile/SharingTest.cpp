@@ -2,13 +2,12 @@
 // through the file layer in this one.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <csignal>
 
 #include "StationChild.h"
 #include "UserFileFixture.h"
+#include "support/Holder.h"
 #include "support/StationProcess.h"
 
 namespace {
@@ -135,27 +134,16 @@ TEST_F(SharingTest, HoldersChildKeepsTheOpenAfterFork) {
   Write({FreeRecord(1)});
   int16_t handle = -1;
   ASSERT_EQ(DosOpen(path.c_str(), OpenReadWrite | ShareDenyAll, &handle), DosOk);
-  int release[2];
-  ASSERT_EQ(pipe(release), 0);
-  const pid_t child = fork();
-  if (child == 0) {
-    close(release[1]);
-    char byte;
-    while (read(release[0], &byte, 1) > 0) {
-    }
-    _exit(0);
+  {
+    Holder child([] { return uint16_t(DosOk); });  // keeps the open it inherited
+    ASSERT_EQ(DosClose(handle), DosOk);
+
+    int16_t other = -1;
+    EXPECT_EQ(DosOpen(path.c_str(), ReadMode, &other), DosAccessDenied);
+    const station::StationRun refused = station::RunStation({"hold", path, "r", "deny-none", "0"});
+    EXPECT_EQ(refused.status, 1) << refused.err;
   }
-  close(release[0]);
-  ASSERT_EQ(DosClose(handle), DosOk);
-
   int16_t other = -1;
-  EXPECT_EQ(DosOpen(path.c_str(), ReadMode, &other), DosAccessDenied);
-  const station::StationRun refused = station::RunStation({"hold", path, "r", "deny-none", "0"});
-  EXPECT_EQ(refused.status, 1) << refused.err;
-
-  close(release[1]);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_EQ(DosOpen(path.c_str(), SearchMode, &other), DosOk);
   DosClose(other);
 }
@@ -165,38 +153,14 @@ TEST_F(SharingTest, HoldersChildKeepsTheOpenAfterFork) {
 TEST_F(SharingTest, WholeFileLockOfAnotherProgramRefusesOurOpens) {
   Write({FreeRecord(1)});
   for (short type : {F_WRLCK, F_RDLCK}) {
-    int ready[2], release[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(release), 0);
-    const pid_t child = fork();
-    if (child == 0) {
-      close(ready[0]);
-      close(release[1]);
-      const int fd = open(path.c_str(), O_RDWR);
-      struct flock whole {};
-      whole.l_type = type;
-      whole.l_whence = SEEK_SET;
-      const char locked = fd >= 0 && fcntl(fd, F_SETLK, &whole) == 0 ? 'y' : 'n';
-      if (write(ready[1], &locked, 1) != 1) _exit(1);
-      char byte;
-      while (read(release[0], &byte, 1) > 0) {
-      }
-      _exit(0);
+    {
+      Holder lock = HoldLock(path, type, 0, 0, F_SETLK);
+      ASSERT_EQ(lock.code(), DosOk) << "lock type " << type;
+      int16_t handle = -1;
+      EXPECT_EQ(DosOpen(path.c_str(), ReadMode, &handle), DosAccessDenied) << "lock type " << type;
+      EXPECT_EQ(DosOpen(path.c_str(), SearchMode, &handle), DosAccessDenied) << "lock type " << type;
     }
-    close(ready[1]);
-    close(release[0]);
-    char locked = 0;
-    ASSERT_EQ(read(ready[0], &locked, 1), 1);
-    close(ready[0]);
-    EXPECT_EQ(locked, 'y');
-
     int16_t handle = -1;
-    EXPECT_EQ(DosOpen(path.c_str(), ReadMode, &handle), DosAccessDenied) << "lock type " << type;
-    EXPECT_EQ(DosOpen(path.c_str(), SearchMode, &handle), DosAccessDenied) << "lock type " << type;
-
-    close(release[1]);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_EQ(DosOpen(path.c_str(), SearchMode, &handle), DosOk);
     DosClose(handle);
   }
