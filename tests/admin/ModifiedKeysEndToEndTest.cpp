@@ -57,11 +57,9 @@ void ExpectRefusedAndShifted(PtyTerminal& term, const Forms& forms, std::string_
 
 TEST(ModifiedKeysEndToEnd, CtrlAndAltCursorKeysAreRefusedAndShiftIsThePlainKey) {
   Installation inst;
-  std::vector<std::string> serials;
-  for (int serial = 1001; serial <= 1037; ++serial) serials.push_back(std::to_string(serial));
-  inst.MakeUserFile(serials);
-  inst.Station({"claim", inst.UserFile(), "ALICE", "1002"});
-  inst.Station({"claim", inst.UserFile(), "BOB", "1003"});
+  inst.MakeUserFile(Serials(1001, 37));
+  inst.Claim("ALICE", "1002");
+  inst.Claim("BOB", "1003");
   PtyTerminal term(inst.Options());
   ASSERT_TRUE(WaitForMenu(term, 0));
 

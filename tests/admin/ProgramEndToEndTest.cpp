@@ -150,8 +150,8 @@ TEST(ProgramEndToEnd, AddReadsAPackFromDriveA) {
 TEST(ProgramEndToEnd, UnlockFreesTheSerialNumberChosenInTheList) {
   Installation inst;
   inst.MakeUserFile({"1001", "1002", "1003"});
-  inst.Station({"claim", inst.UserFile(), "ALICE", "1002"});
-  inst.Station({"claim", inst.UserFile(), "BOB", "1003"});
+  inst.Claim("ALICE", "1002");
+  inst.Claim("BOB", "1003");
   PtyTerminal term(inst.Options());
   ASSERT_TRUE(WaitForMenu(term, 0));
   term.Send("u");
@@ -191,7 +191,7 @@ TEST(ProgramEndToEnd, StatusShowsWhatAWorkstationDoesWhileItIsOpen) {
 
   // The display reads the file again on its own every few seconds.
   constexpr PtyTerminal::Millis Reread{30000};
-  inst.Station({"claim", inst.UserFile(), "CAROL", "1002"});
+  inst.Claim("CAROL", "1002");
   EXPECT_TRUE(term.WaitForText(6, 16, "CAROL    ", Reread));
   inst.Station({"add", inst.UserFile(), "1003"});
   EXPECT_TRUE(term.WaitForText(2, 32, "Total Users: 3", Reread));
@@ -207,9 +207,7 @@ TEST(ProgramEndToEnd, StatusShowsWhatAWorkstationDoesWhileItIsOpen) {
 // costs a flush or two each, never a spin.
 TEST(ProgramEndToEnd, StatusAnswersEachKeyAsItComesAndOtherwiseSleeps) {
   Installation inst;
-  std::vector<std::string> serials;
-  for (int serial = 1001; serial <= 1040; ++serial) serials.push_back(std::to_string(serial));
-  inst.MakeUserFile(serials);
+  inst.MakeUserFile(Serials(1001, 40));
   PtyTerminal term(inst.Options());
   ASSERT_TRUE(WaitForMenu(term, 0));
   ASSERT_TRUE(ShowStatusOfSeat1001(term));

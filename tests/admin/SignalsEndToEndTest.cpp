@@ -35,7 +35,7 @@ class Endings : public testing::TestWithParam<EndingCase> {
   // 1001 free, 1002 in use, 2001 free; a pack 2000-2002 in drive A.
   void SetUp() override {
     inst.MakeUserFile({"1001", "1002", "2001"});
-    inst.Station({"claim", inst.UserFile(), "ALICE", "1002"});
+    inst.Claim("ALICE", "1002");
     inst.Station({"disk", inst.Disk(), "2000", "3"});
   }
 
@@ -227,7 +227,7 @@ TEST(TerminalEvents, ASmallTerminalShowsTheNoticeAndTakesNoKeys) {
 testing::AssertionResult StatusRefreshes(PtyTerminal& term, const Installation& inst, const std::string& user) {
   term.Send("s");
   if (auto shown = term.WaitForText(5, 2, "       1001   "); !shown) return shown;
-  inst.Station({"claim", inst.UserFile(), user, "1001"});
+  inst.Claim(user, "1001");
   auto refreshed = term.WaitForText(5, 16, user, PtyTerminal::Millis{30000});
   inst.Station({"release", inst.UserFile(), "1001"});
   return refreshed;

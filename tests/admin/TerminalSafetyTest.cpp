@@ -114,9 +114,7 @@ TEST_P(HostileUserIds, ShowAsGlyphsAndNeverReachTheTerminal) {
   const TerminalKind& kind = GetParam();
   const std::vector<std::string> ids = HostileIds();
   Installation inst;
-  std::vector<std::string> serials;
-  for (size_t i = 0; i < ids.size(); ++i) serials.push_back(std::to_string(FirstSerial + int(i)));
-  inst.MakeUserFile(serials);
+  inst.MakeUserFile(Serials(FirstSerial, int(ids.size())));
   std::vector<uint8_t> bytes = inst.UserFileBytes();
   ASSERT_EQ(bytes.size(), 4 + 20 * ids.size());
   for (size_t i = 0; i < ids.size(); ++i) std::memcpy(&bytes[4 + 20 * i], ids[i].data(), 16);

@@ -37,14 +37,13 @@ testing::AssertionResult WaitForList(PtyTerminal& term, const std::vector<std::s
 // Enter frees that one, the one the administrator sees under the bar.
 TEST(UnlockEndToEnd, TheSeatFreedIsTheOneUnderTheBar) {
   Installation inst;
-  std::vector<std::string> serials;
-  for (int i = 0; i < 17; ++i) serials.push_back(std::to_string(1000 + i));
+  const std::vector<std::string> serials = Serials(1000, 17);
   inst.MakeUserFile(serials);
   // Control bytes in an ID show as their glyphs and never reach the terminal.
   std::vector<std::string> ids;
   for (int i = 0; i < 17; ++i) {
     ids.push_back(i == 15 ? "EVE\x01\x07\x1b[2J" : "USER" + std::to_string(i));
-    inst.Station({"claim", inst.UserFile(), ids.back(), serials[size_t(i)]});
+    inst.Claim(ids.back(), serials[size_t(i)]);
   }
   PtyTerminal term(inst.Options());
   ASSERT_TRUE(WaitForMenu(term, 0));

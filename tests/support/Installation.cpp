@@ -44,6 +44,10 @@ void Installation::MakeUserFile(const std::vector<std::string>& serials) const {
   Station(args);
 }
 
+void Installation::Claim(const std::string& user, const std::string& serial) const {
+  Station({"claim", UserFile(), user, serial});
+}
+
 std::string Installation::List() const { return Station({"list", UserFile()}); }
 
 std::vector<uint8_t> Installation::UserFileBytes() const {
@@ -57,6 +61,12 @@ void Installation::WriteUserFileBytes(const std::vector<uint8_t>& bytes) const {
 }
 
 namespace e2e {
+
+std::vector<std::string> Serials(int first, int count) {
+  std::vector<std::string> serials;
+  for (int serial = first; serial < first + count; ++serial) serials.push_back(std::to_string(serial));
+  return serials;
+}
 
 bool Highlighted(const PtyCell& cell) { return cell.reverse || (cell.foreground == 0 && cell.background == 7); }
 

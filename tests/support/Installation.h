@@ -37,6 +37,8 @@ class Installation {
   // A user file made by kvstation: init, then a free record for each serial
   // number.
   void MakeUserFile(const std::vector<std::string>& serials) const;
+  // The seat serial taken by user, as a workstation takes it.
+  void Claim(const std::string& user, const std::string& serial) const;
   // `kvstation list` of the user file.
   std::string List() const;
 
@@ -50,6 +52,9 @@ class Installation {
 
 // Checks that the end-to-end tests of the program share.
 namespace e2e {
+
+// The count serial numbers from first, as texts.
+std::vector<std::string> Serials(int first, int count);
 
 // Shown as the menu bar's highlight (reverse, or black on light grey).
 bool Highlighted(const PtyCell& cell);
