@@ -64,7 +64,6 @@ class StartupPathsTest : public ::testing::Test {
   }
   void TearDown() override {
     ScratchDir::UnmapDrive('F');
-    HostResetDrives();
     DosSetVector(CriticalErrorInterrupt, savedVector);
   }
 
@@ -134,7 +133,6 @@ TEST_F(StartupPathsTest, LinkFileHeldByAnotherOpenIsUnreadable) {
 
 TEST_F(StartupPathsTest, ProgramOnAMappedDrive) {
   scratch.MapDrive('F', dir);
-  HostResetDrives();
   fs::create_directory(dir + "/kv");
 
   LocateUserFile("F:\\KV\\KVUSERS.EXE");

@@ -4,8 +4,9 @@
 // unmapped reaches the host tree, by design.
 //
 // Input: a flags byte (bit 0: C: mapped; bit 1: F: on its second
-// directory), then steps separated by NUL bytes, each an operation byte and
-// its argument (a path, or a drive number in the next byte).
+// directory), then steps separated by NUL bytes, each an operation byte
+// (modulo 4: resolve a file, resolve a directory, test existence, remap) and
+// its argument (a path, or for a remap which drive in the next byte).
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,7 +15,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,7 +22,6 @@
 #include "FuzzSupport.h"
 #include "platform/core/Dos.h"
 #include "platform/core/Glyphs.h"
-#include "platform/files/DosDrives.h"
 #include "platform/files/DosFiles.h"
 #include "platform/files/DosPaths.h"
 
@@ -78,9 +77,6 @@ struct Drive {
 
 struct State {
   bool cMapped = false, fSecond = false;
-  char current = 'C';
-  // A mapped drive's current directory, with the root it was set under.
-  std::map<char, std::pair<std::string, Names>> dirs;
   int criticalErrors = 0;
 };
 State state;
@@ -142,7 +138,7 @@ Expected Expect(std::string_view path) {
     if (!expected.letter) expected.letter = '?';  // a character that names no drive
     path.remove_prefix(2);
   } else {
-    expected.letter = state.current;
+    expected.letter = 'C';  // paths without a letter are on C
   }
   expected.absolute = !path.empty() && IsSeparator(path.front());
   expected.endsWithSeparator = !path.empty() && IsSeparator(path.back());
@@ -159,9 +155,7 @@ Expected Expect(std::string_view path) {
           name.clear();
         }
       }
-    } else if (auto at = state.dirs.find(expected.letter); at != state.dirs.end() && at->second.first == drive.root) {
-      expected.names = at->second.second;
-    }
+    }  // a mapped drive's relative paths start at its root
   }
   std::string name;
   const auto step = [&] {
@@ -261,53 +255,6 @@ uint16_t Resolve(const std::string& path, DosTarget target, ResolvedPath* resolv
   return code;
 }
 
-std::string JoinNames(const Names& names, char separator) {
-  std::string text;
-  for (const std::string& name : names) text += (text.empty() ? "" : std::string(1, separator)) + name;
-  return text;
-}
-
-void ChangeDirectory(const std::string& path) {
-  ResolvedPath resolved;
-  const uint16_t resolvedCode = Resolve(path, DosTarget::Directory, &resolved);
-  const int errorsBefore = state.criticalErrors;
-  const uint16_t code = DosChangeDir(path.c_str());
-  // Nothing after the drive ("", "D:") names no directory to change to, and
-  // no drive is looked at.
-  const bool hasDrive = path.size() >= 2 && path[1] == ':';
-  if (path.size() == (hasDrive ? 2u : 0u)) {
-    FUZZ_CHECK(code == DosPathNotFound && state.criticalErrors == errorsBefore);
-    return;
-  }
-  FUZZ_CHECK(state.criticalErrors == errorsBefore + (code == DosFailOnInt24 ? 1 : 0));
-  if (DriveOf(Expect(path).letter).hostTree) {
-    // The host tree may have changed since the resolution above (/proc).
-    struct stat now, named;
-    if (code == DosOk && stat(".", &now) == 0 && stat(resolved.host.c_str(), &named) == 0)
-      FUZZ_CHECK(now.st_dev == named.st_dev && now.st_ino == named.st_ino);
-    return;
-  }
-  if (resolvedCode != DosOk) {
-    FUZZ_CHECK(code == resolvedCode);
-    return;
-  }
-  const std::string text = JoinNames(resolved.names, '\\');
-  if (text.size() >= 64) {  // deeper than the current directory's 64 bytes can name
-    FUZZ_CHECK(code == DosPathNotFound);
-    return;
-  }
-  FUZZ_CHECK(code == DosOk);
-  const char letter = resolved.drive.letter;
-  state.dirs[letter] = {DriveOf(letter).root, resolved.names};
-  char buffer[64];
-  FUZZ_CHECK(DosGetCurrentDir(uint8_t(letter - 'A' + 1), buffer) == DosOk);
-  FUZZ_CHECK(buffer == text);
-  // The drive's current directory is where its relative paths start.
-  ResolvedPath again;
-  FUZZ_CHECK(Resolve(std::string(1, letter) + ":.", DosTarget::Directory, &again) == DosOk);
-  FUZZ_CHECK(again.host == resolved.host);
-}
-
 void CheckExists(const std::string& path) {
   ResolvedPath resolved;
   const uint16_t code = Resolve(path, DosTarget::File, &resolved);
@@ -318,23 +265,6 @@ void CheckExists(const std::string& path) {
   struct stat status;
   const bool regular = code == DosOk && stat(resolved.host.c_str(), &status) == 0 && S_ISREG(status.st_mode);
   FUZZ_CHECK(HostFileExists(path.c_str()) == regular);
-}
-
-void CheckCurrentDir(uint8_t drive) {
-  char buffer[64];
-  const uint16_t code = DosGetCurrentDir(drive, buffer);
-  if (drive > 26) {
-    FUZZ_CHECK(code == DosInvalidDrive);
-    return;
-  }
-  const char letter = drive == 0 ? state.current : char('A' + drive - 1);
-  const Drive expected = DriveOf(letter);
-  if (!expected.ready || expected.hostTree) return;  // the host tree: the working directory, however deep
-  FUZZ_CHECK(code == DosOk);
-  Names names;
-  if (auto at = state.dirs.find(letter); at != state.dirs.end() && at->second.first == expected.root)
-    names = at->second.second;
-  FUZZ_CHECK(buffer == JoinNames(names, '\\'));
 }
 
 void Remap(uint8_t which) {
@@ -356,7 +286,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   state.cMapped = data[0] & 1;
   state.fSecond = data[0] & 2;
   MapDrives();
-  HostResetDrives();
   DosSetVector(CriticalErrorInterrupt, CountCriticalError);
 
   std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
@@ -368,7 +297,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string argument(piece.substr(1));
     const uint8_t number = argument.empty() ? 0 : uint8_t(argument[0]);
     ResolvedPath resolved;
-    switch (uint8_t(piece[0]) % 7) {
+    switch (uint8_t(piece[0]) % 4) {
       case 0:
         Resolve(argument, DosTarget::File, &resolved);
         break;
@@ -376,21 +305,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Resolve(argument, DosTarget::Directory, &resolved);
         break;
       case 2:
-        ChangeDirectory(argument);
-        break;
-      case 3:
         CheckExists(argument);
         break;
-      case 4:
+      case 3:
         Remap(number);
-        break;
-      case 5:
-        DosSetDrive(uint8_t(number % 27));  // 26 is no drive: ignored
-        if (number % 27 < 26) state.current = char('A' + number % 27);
-        FUZZ_CHECK(CurrentDriveLetter() == state.current);
-        break;
-      case 6:
-        CheckCurrentDir(uint8_t(number % 28));
         break;
     }
   }

@@ -69,7 +69,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   fuzz_support::WriteFile(places.hostLinkFile, bytes);
   fuzz_support::WriteFile(places.driveLinkFile, bytes);
-  HostResetDrives();
   Check(places.hostProgram, Expected(bytes, places.hostLinkFile));
   Check("F:\\KV\\KVUSERS.EXE", Expected(bytes, "F:\\KV\\kvlink.dir"));
   return 0;

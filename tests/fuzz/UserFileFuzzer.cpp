@@ -212,7 +212,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data + ControlBytes), size - ControlBytes);
   const FileFacts file(bytes);
   fuzz_support::WriteFile(places.userFile, bytes);
-  HostResetDrives();
 
   CheckOpen(file, places.userFile);
   for (size_t i = 0; i < 3; ++i) {

@@ -23,7 +23,6 @@ class DosFilesFixture : public ::testing::Test {
   void SetUp() override {
     savedCwd = std::filesystem::current_path();
     ScratchDir::UnmapAllDrives();
-    HostResetDrives();
     savedVector = DosGetVector(CriticalErrorInterrupt);
     DosSetVector(CriticalErrorInterrupt, CountCriticalError);
     criticalErrors = 0;
@@ -33,7 +32,6 @@ class DosFilesFixture : public ::testing::Test {
     DosSetVector(CriticalErrorInterrupt, savedVector);
     std::filesystem::current_path(savedCwd);
     ScratchDir::UnmapAllDrives();
-    HostResetDrives();
   }
 
   // Writes a file below the temporary directory (making its directories).

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "platform/DosFilesFixture.h"
-#include "platform/files/DosDrives.h"
 
 namespace {
 
@@ -217,93 +216,6 @@ TEST_F(DosPaths, MappedDriveCTakesPathsWithoutALetter) {
   ResolvedPath resolved;
   ASSERT_EQ(ResolveDosPath("\\file", DosTarget::File, &resolved), DosOk);
   EXPECT_EQ(resolved.host, Path("own/FILE"));
-}
-
-using DosDirectories = DosFilesFixture;
-
-TEST_F(DosDirectories, EachDriveKeepsItsCurrentDirectory) {
-  Make("a/Sub/Deeper/in-a");
-  Make("b/in-b");
-  MapDrive('A', Path("a"));
-  MapDrive('B', Path("b"));
-  char current[64];
-  EXPECT_EQ(DosGetDrive(), 2);
-  EXPECT_EQ(DosChangeDir("a:\\sub\\deeper"), DosOk);
-  EXPECT_EQ(DosGetCurrentDir(1, current), DosOk);
-  EXPECT_STREQ(current, "Sub\\Deeper");  // the names as the host has them
-  EXPECT_EQ(DosGetCurrentDir(2, current), DosOk);
-  EXPECT_STREQ(current, "");
-  EXPECT_EQ(DosGetDrive(), 2);  // changing a directory does not select its drive
-
-  EXPECT_TRUE(HostFileExists("A:IN-A"));
-  EXPECT_TRUE(HostFileExists("A:..\\DEEPER\\IN-A"));
-  EXPECT_FALSE(HostFileExists("B:..\\A\\SUB\\DEEPER\\IN-A"));
-
-  DosSetDrive(0);
-  EXPECT_EQ(DosGetDrive(), 0);
-  EXPECT_TRUE(HostFileExists("in-a"));
-  EXPECT_TRUE(HostFileExists("B:in-b"));
-  EXPECT_EQ(DosGetCurrentDir(0, current), DosOk);
-  EXPECT_STREQ(current, "Sub\\Deeper");
-
-  EXPECT_EQ(DosChangeDir(".."), DosOk);
-  EXPECT_EQ(DosChangeDir("..\\..\\.."), DosOk);  // stops at the root
-  EXPECT_EQ(DosGetCurrentDir(1, current), DosOk);
-  EXPECT_STREQ(current, "");
-
-  DosSetDrive(26);  // no such drive: nothing changes
-  EXPECT_EQ(DosGetDrive(), 0);
-  EXPECT_EQ(DosGetCurrentDir(27, current), DosInvalidDrive);
-}
-
-TEST_F(DosDirectories, RemappedDriveStartsAtItsRoot) {
-  Make("one/Sub/x");
-  Make("two/y");
-  MapDrive('A', Path("one"));
-  ASSERT_EQ(DosChangeDir("A:\\SUB"), DosOk);
-  MapDrive('A', Path("two"));
-  char current[64];
-  EXPECT_EQ(DosGetCurrentDir(1, current), DosOk);
-  EXPECT_STREQ(current, "");
-  EXPECT_TRUE(HostFileExists("A:Y"));
-}
-
-TEST_F(DosDirectories, ChangeDirFailures) {
-  Make("drive/file");
-  std::string deep = "drive";
-  for (int i = 0; i < 6; ++i) deep += "/directory" + std::to_string(i);
-  std::filesystem::create_directories(Path(deep));
-  MapDrive('A', Path("drive"));
-  struct Case {
-    const char* path;
-    uint16_t code;
-  };
-  const Case cases[] = {
-      {"", DosPathNotFound},
-      {"A:", DosPathNotFound},
-      {"A:\\file", DosPathNotFound},
-      {"A:\\none", DosPathNotFound},
-      {"A:\\directory0\\directory1\\directory2\\directory3\\directory4", DosOk},  // 54 characters
-      {"A:\\directory0\\directory1\\directory2\\directory3\\directory4\\directory5",
-       DosPathNotFound},  // 65: longer than a DOS current directory can be
-  };
-  for (const Case& c : cases) EXPECT_EQ(DosChangeDir(c.path), c.code) << c.path;
-  EXPECT_EQ(criticalErrors, 0);
-  EXPECT_EQ(DosChangeDir("Q:\\"), DosFailOnInt24);
-  EXPECT_EQ(criticalErrors, 1);
-}
-
-TEST_F(DosDirectories, HostTreeCurrentDirectoryIsTheWorkingDirectory) {
-  Make("Sub/file");
-  std::filesystem::current_path(dir);
-  char current[64];
-  ASSERT_EQ(DosGetCurrentDir(3, current), DosOk);
-  EXPECT_EQ("/" + std::string(current), dir);  // a host directory, with no backslash
-  ASSERT_EQ(DosChangeDir("SUB"), DosOk);
-  EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(Path("Sub")));
-  ASSERT_EQ(DosGetCurrentDir(0, current), DosOk);
-  EXPECT_EQ("/" + std::string(current), Path("Sub"));
-  EXPECT_TRUE(HostFileExists("FILE"));
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
@@ -30,14 +29,8 @@ void AppendNames(std::string_view text, bool (*isSeparator)(char), std::vector<s
   }
 }
 
-// A mapped drive's current directory, kept with the mapping it was set under,
-// so that a drive mapped afresh starts at its root.
-struct StoredDir {
-  std::string root;
-  std::vector<std::string> names;
-};
-std::array<StoredDir, 26> storedDirs;
-char currentDrive = 'C';
+// Paths without a drive letter are on C, the host tree unless C is mapped.
+constexpr char CurrentDrive = 'C';
 
 std::string JoinHost(const std::string& dir, const std::string& name) {
   return dir.empty() || dir.back() == '/' ? dir + name : dir + '/' + name;
@@ -142,9 +135,7 @@ HostDrive LookUpDrive(char letter) {
   return drive;
 }
 
-char CurrentDriveLetter() { return currentDrive; }
-
-void SelectDriveLetter(char letter) { currentDrive = letter; }
+char CurrentDriveLetter() { return CurrentDrive; }
 
 uint16_t DriveCurrentDir(const HostDrive& drive, std::vector<std::string>* names) {
   names->clear();
@@ -154,14 +145,7 @@ uint16_t DriveCurrentDir(const HostDrive& drive, std::vector<std::string>* names
     AppendNames(cwd.get(), IsHostSeparator, names);
     return DosOk;
   }
-  const StoredDir& stored = storedDirs[drive.letter - 'A'];
-  if (stored.root == drive.root) *names = stored.names;
-  return DosOk;
-}
-
-void HostResetDrives() {
-  storedDirs = {};
-  currentDrive = 'C';
+  return DosOk;  // a mapped drive's current directory is its root
 }
 
 namespace {
@@ -169,7 +153,7 @@ namespace {
 // The drive of path and the names below its root that path leads to, as
 // written: DosOk, or the drive's critical failure.
 uint16_t DriveAndNames(const DosPathText& text, ResolvedPath* resolved, std::vector<std::string>* names) {
-  char letter = text.hasDrive ? DosDriveLetter(text.drive) : currentDrive;
+  char letter = text.hasDrive ? DosDriveLetter(text.drive) : CurrentDrive;
   if (!letter) return HostCriticalFailure();
   resolved->drive = LookUpDrive(letter);
   const HostDrive& drive = resolved->drive;
@@ -230,13 +214,4 @@ int ResolvedStatus(const ResolvedPath& resolved, struct stat* status) {
     return 0;
   }
   return stat(resolved.host.c_str(), status) == 0 ? 0 : errno;
-}
-
-uint16_t SetDriveCurrentDir(const ResolvedPath& directory) {
-  if (directory.drive.hostTree) {
-    if (chdir(directory.host.c_str()) == 0) return DosOk;
-    return errno == ENOENT || errno == ENOTDIR ? DosPathNotFound : HostCallError(errno);
-  }
-  storedDirs[directory.drive.letter - 'A'] = {directory.drive.root, directory.names};
-  return DosOk;
 }

@@ -38,14 +38,12 @@ struct HostDrive {
 };
 HostDrive LookUpDrive(char letter);
 
-// The drive that paths without a letter use (initially C) and the current
-// directory of a drive: names below its root, the matched host names.
+// The drive that paths without a letter use (C) and the current directory
+// of a drive, the start of its relative paths: names below its root, the
+// matched host names (the host tree's is the working directory, a mapped
+// drive's its root).
 char CurrentDriveLetter();
-void SelectDriveLetter(char letter);
 uint16_t DriveCurrentDir(const HostDrive& drive, std::vector<std::string>* names);
-// Back to drive C with every drive at its root (the host tree keeps the
-// working directory).
-void HostResetDrives();
 
 // A path resolved to the host entry it names.
 struct ResolvedPath {
@@ -75,7 +73,3 @@ uint16_t ExactHostPath(const char* path, ResolvedPath* resolved);
 // The stat (links followed) of a resolved entry: the resolution's, else one
 // of its own. 0 or the errno.
 int ResolvedStatus(const ResolvedPath& resolved, struct stat* status);
-
-// Makes a resolved directory its drive's current directory (for the host
-// tree: the working directory).
-uint16_t SetDriveCurrentDir(const ResolvedPath& directory);

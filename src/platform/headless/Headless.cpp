@@ -146,7 +146,6 @@ void HeadlessStart(const MachineConfig& config) {
   HostSetAllocationFailure(-1);
   HostReportProgramPath("");
   HostStartMachine(config, &backend);
-  HostResetDrives();
 }
 
 void HeadlessScript(std::vector<HeadlessEvent> events) {
