@@ -22,7 +22,7 @@ void RunStatus() {
 }
 
 [[noreturn]] void RunExit() {
-  ScreenControl(ControlClearScreen);
+  ClearScreen();
   ProgramExit(0);
 }
 

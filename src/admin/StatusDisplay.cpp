@@ -49,7 +49,7 @@ struct StatusTable {
 };
 
 void DrawStatusFrame() {
-  ScreenControl(ControlClearScreen);
+  ClearScreen();
   SetTextAttr(NormalAttr);
   DrawBox(0, 0, HeadingBottom, LastColumn);
   SetTextAttr(BrightAttr);

@@ -28,7 +28,7 @@ constexpr TextLine Instructions[] = {
 }  // namespace
 
 void ShowTitleScreen() {
-  ScreenControl(ControlClearScreen);
+  ClearScreen();
   SetTextAttr(BrightAttr);
   DrawBox(0, 0, HeadingBottom, LastColumn);
   PutCentered(5, CentreColumn, "%s", "K&V User Management Program");

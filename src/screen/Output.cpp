@@ -19,6 +19,12 @@ void Format(char* buffer, size_t size, const char* format, va_list args) {
 
 void SetTextAttr(uint16_t attributeWord) { TextAttr = attributeWord; }
 
+void ClearScreen() {
+  FillRows(0, LastRow, BlankCell());
+  TextAttr = NormalAttr;
+  SetCursor(0, 0);
+}
+
 void SetCursor(int16_t row, int16_t column) {
   CursorRow = row;
   CursorCol = column;

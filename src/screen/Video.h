@@ -17,14 +17,6 @@ constexpr int16_t HeadingBottom = 3;
 constexpr int16_t WorkTop = 4;
 constexpr int16_t WorkBottom = 23;
 
-// ScreenControl codes beyond the cursor keys and the backspace.
-constexpr uint16_t ControlNewLine = 0x000A;      // column 0 of the next row
-constexpr uint16_t ControlClearScreen = 0x000C;  // rows 0-24, NormalAttr, home
-constexpr uint16_t ControlClearLine = 0xFFFF;    // rest of the row; position kept
-constexpr uint16_t ControlClearTo22 = 0xFFFE;    // rows 0-22, NormalAttr, home
-constexpr uint16_t ControlClearTo23 = 0xFFFD;    // rows 0-23, NormalAttr, home
-constexpr uint16_t ControlClearWork = 0xFFFC;    // rows 4-23 only
-
 // Attribute words (cell values with character 0).
 extern uint16_t NormalAttr;
 extern uint16_t BrightAttr;
@@ -63,7 +55,9 @@ void PutString(const char* text);
 void ScreenPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void PutCentered(int16_t row, int16_t centreColumn, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
-uint16_t ScreenControl(uint16_t code);
+// Blanks the whole screen in NormalAttr, makes NormalAttr current and puts
+// the output position at (0, 0).
+void ClearScreen();
 
 void DrawBox(int16_t top, int16_t left, int16_t bottom, int16_t right);
 void FillRows(int16_t top, int16_t bottom, uint16_t cellValue);

@@ -1,10 +1,9 @@
-// Characters, formatted text and control codes at the output position.
+// Characters, formatted text and the screen clear at the output position.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "platform/core/Backend.h"
-#include "platform/core/KeyCodes.h"
 #include "screen/Text.h"
 #include "screen/Video.h"
 #include "support/FreshMachine.h"
@@ -46,87 +45,14 @@ TEST_F(Output, PutCharWritesTheLowByteInTextAttrAndWrapsToTheTopLeft) {
   ExpectPosition(4, 0);
 }
 
-TEST_F(Output, ControlCodesMoveAndWrapAroundTheScreen) {
-  struct Case {
-    int row, column;
-    uint16_t code;
-    int endRow, endColumn;
-  };
-  const Case cases[] = {
-      {0, 0, KeyLeft, 24, 79},  {5, 0, KeyLeft, 4, 79},   {5, 6, KeyLeft, 5, 5},
-      {24, 79, KeyRight, 0, 0}, {5, 79, KeyRight, 6, 0},  {5, 6, KeyRight, 5, 7},
-      {0, 7, KeyUp, 24, 7},     {3, 7, KeyUp, 2, 7},      {24, 7, KeyDown, 0, 7},
-      {3, 7, KeyDown, 4, 7},    {24, 5, 10, 0, 0},        {3, 5, 10, 4, 0},
-      {10, 10, 12, 0, 0},       {10, 10, 0xFFFE, 0, 0},   {10, 10, 0xFFFD, 0, 0},
-      {10, 10, 0xFFFC, 10, 10}, {24, 0, 0xFFFF, 24, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << std::hex << c.code << " at " << std::dec << c.row << "," << c.column);
-    SetCursor(int16_t(c.row), int16_t(c.column));
-    EXPECT_EQ(ScreenControl(c.code), c.code);
-    ExpectPosition(c.endRow, c.endColumn);
-  }
-}
-
-TEST_F(Output, ClearCodesBlankTheirRowsInNormalAttr) {
-  struct Case {
-    uint16_t code;
-    int top, bottom;
-    bool resetsAttr;
-  };
-  const Case cases[] = {
-      {12, 0, 24, true},
-      {0xFFFE, 0, 22, true},
-      {0xFFFD, 0, 23, true},
-      {0xFFFC, 4, 23, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << std::hex << c.code);
-    FillRows(0, 24, Filler);
-    SetTextAttr(0x1F00);
-    SetCursor(10, 10);
-    ScreenControl(c.code);
-    for (int row = 0; row <= 24; ++row) {
-      bool blank = row >= c.top && row <= c.bottom;
-      EXPECT_EQ(Cell(row, 0), blank ? 0x0720 : Filler) << "row " << row;
-      EXPECT_EQ(Cell(row, 79), blank ? 0x0720 : Filler) << "row " << row;
-    }
-    EXPECT_EQ(TextAttr, c.resetsAttr ? 0x0700 : 0x1F00);
-  }
-}
-
-TEST_F(Output, ClearLineBlanksFromThePositionToTheEndOfTheRow) {
+TEST_F(Output, ClearScreenBlanksEveryRowInNormalAttrAndHomes) {
   SetTextAttr(0x1F00);
-  SetCursor(24, 0);
-  ScreenControl(0xFFFF);
-  EXPECT_EQ(Text(24), std::string(80, ' '));
-  EXPECT_EQ(Attr(24, 0), 0x07);
-  EXPECT_EQ(Cell(23, 79), Filler);
-
-  SetCursor(3, 70);
-  ScreenControl(0xFFFF);
-  EXPECT_EQ(Text(3, 69, 79), "x          ");
-  EXPECT_EQ(Cell(4, 0), Filler);
-  ExpectPosition(3, 70);
-  EXPECT_EQ(TextAttr, 0x1F00);
-}
-
-TEST_F(Output, BackspaceLeavesABlankInTheCurrentAttributeOnTheRowAbove) {
-  SetTextAttr(0x2A00);
-  SetCursor(5, 0);
-  EXPECT_EQ(ScreenControl(8), 8);
-  EXPECT_EQ(Cell(4, 79), 0x2A20);
-  ExpectPosition(4, 79);
-}
-
-TEST_F(Output, OtherCodesAreWrittenAsCharacters) {
-  SetTextAttr(0x0F00);
-  SetCursor(2, 2);
-  EXPECT_EQ(ScreenControl('A'), 'A');
-  EXPECT_EQ(ScreenControl(0x4700), 0x4700);  // Home is no control code: its low byte, 0, is written
-  EXPECT_EQ(Cell(2, 2), 0x0F41);
-  EXPECT_EQ(Cell(2, 3), 0x0F00);
-  ExpectPosition(2, 4);
+  SetCursor(10, 10);
+  ClearScreen();
+  for (int row = 0; row <= 24; ++row)
+    for (int column : {0, 40, 79}) EXPECT_EQ(Cell(row, column), 0x0720) << row << "," << column;
+  EXPECT_EQ(TextAttr, 0x0700);
+  ExpectPosition(0, 0);
 }
 
 TEST_F(Output, PutCenteredStartsHalfTheLengthLeftOfTheCentre) {
