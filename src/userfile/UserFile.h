@@ -98,14 +98,12 @@ int16_t CommitChanges(int16_t handle, const UserFileImage& before, const FileCha
 // The caller closes the handle after -1 and 0.
 int16_t FindSerial(const char* path, const SerialNumber& serial, int16_t* handle);
 
-// Rewrites the record of serial in place, or appends one after the counted
-// records, then rewrites the count; closes the file. 0 or 1 (also when the
-// commit fails); a failure leaves the file as it was (CommitChanges). An
-// append to a file that already holds 255 records fails before anything is
-// written.
-int16_t WriteUserRecord(const char* path, const uint8_t* userId, const SerialNumber& serial);
-// The same on the handle that FindSerial left with found (-1 or 0) for
-// serial, so that a search and its write share one open; closes the handle.
+// On the handle that FindSerial left with found (-1 or 0) for serial, so that
+// a search and its write share one open: rewrites the record found in place,
+// or appends one after the counted records, then rewrites the count; closes
+// the handle. 0 or 1 (also when the commit fails); a failure leaves the file
+// as it was (CommitChanges). An append to a file that already holds 255
+// records fails before anything is written.
 int16_t WriteFoundRecord(int16_t handle, int16_t found, const uint8_t* userId, const SerialNumber& serial);
 
 // Opens path read-only deny-none (setting RecordCount) and reads the serial

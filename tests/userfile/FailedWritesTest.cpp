@@ -17,11 +17,11 @@ namespace {
 
 using FailedWritesTest = UserFileTest;
 
-int16_t Append(const char* path) { return WriteUserRecord(path, BlankUserId, SerialFromValue(9)); }
+int16_t Append(const char* path) { return FindAndWrite(path, BlankUserId, SerialFromValue(9)); }
 
 int16_t RewriteInPlace(const char* path) {
   const uint8_t id[UserIdBytes] = {'Z', 'O', 'E'};
-  return WriteUserRecord(path, id, SerialFromValue(2));
+  return FindAndWrite(path, id, SerialFromValue(2));
 }
 
 int16_t Unlock(const char* path) {

@@ -14,7 +14,7 @@ namespace {
 
 using SharingTest = UserFileTest;
 
-constexpr uint16_t SearchMode = OpenReadWrite | ShareDenyWrite;  // FindSerial, WriteUserRecord, Unlock's list
+constexpr uint16_t SearchMode = OpenReadWrite | ShareDenyWrite;  // FindSerial with its write, Unlock's list
 constexpr uint16_t ReadMode = OpenRead | ShareDenyNone;          // ReadFirstSerial, the status listing
 
 struct Pair {
@@ -97,11 +97,11 @@ TEST_F(SharingTest, UserFileOperationsAgainstAWorkstationsClaim) {
   int16_t handle = -1;
   EXPECT_EQ(FindSerial(path.c_str(), SerialFromValue(1), &handle), 1);
   EXPECT_EQ(UserFileOpenError, DosAccessDenied);
-  EXPECT_EQ(WriteUserRecord(path.c_str(), BlankUserId, SerialFromValue(3)), 1);
+  EXPECT_EQ(FindAndWrite(path, BlankUserId, SerialFromValue(3)), 1);
   SerialNumber first{};
   EXPECT_EQ(ReadFirstSerial(path.c_str(), &first), 0);
   EXPECT_EQ(claim.Release(), 0);
-  EXPECT_EQ(WriteUserRecord(path.c_str(), BlankUserId, SerialFromValue(3)), 0);
+  EXPECT_EQ(FindAndWrite(path, BlankUserId, SerialFromValue(3)), 0);
 }
 
 TEST_F(SharingTest, RefusedHoldEndsAtOnceWithOneLine) {

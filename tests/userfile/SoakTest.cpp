@@ -80,7 +80,7 @@ bool DeleteSerial(const std::string& path, int32_t serial) {
 }
 
 bool AddSerial(const std::string& path, int32_t serial) {
-  if (WriteUserRecord(path.c_str(), BlankUserId, SerialFromValue(serial)) == 0) return true;
+  if (FindAndWrite(path, BlankUserId, SerialFromValue(serial)) == 0) return true;
   EXPECT_EQ(UserFileOpenError, DosAccessDenied) << "adding " << serial;
   return false;
 }

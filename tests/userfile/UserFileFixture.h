@@ -18,6 +18,14 @@ using admin_fixture::ReadBytes;
 using admin_fixture::UserFileBytes;
 using admin_fixture::WriteBytes;
 
+// A seat written as Add writes one: FindSerial, then WriteFoundRecord on the
+// handle it left. 0 or 1.
+inline int16_t FindAndWrite(const std::string& path, const uint8_t* userId, const SerialNumber& serial) {
+  int16_t handle = -1;
+  const int16_t found = FindSerial(path.c_str(), serial, &handle);
+  return found == 1 ? 1 : WriteFoundRecord(handle, found, userId, serial);
+}
+
 class UserFileTest : public ::testing::Test {
  protected:
   void SetUp() override {

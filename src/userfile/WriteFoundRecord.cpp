@@ -3,12 +3,6 @@
 
 #include "userfile/UserFile.h"
 
-int16_t WriteUserRecord(const char* path, const uint8_t* userId, const SerialNumber& serial) {
-  int16_t handle = -1;
-  const int16_t found = FindSerial(path, serial, &handle);
-  return found == 1 ? 1 : WriteFoundRecord(handle, found, userId, serial);
-}
-
 int16_t WriteFoundRecord(int16_t handle, int16_t found, const uint8_t* userId, const SerialNumber& serial) {
   // The search left the position just after the record found, or just after
   // the last counted record, where an append goes.
