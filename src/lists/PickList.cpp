@@ -70,17 +70,16 @@ class PickListRun {
 
 PickListRun::PickListRun(const char* const* items, int16_t top, int16_t left, ListSelectHandler onSelect,
                          int16_t rows)
-    : items_(items), onSelect_(onSelect), savedAttr_(TextAttr), cursorRow_(CursorRow), cursorCol_(CursorCol) {
+    : items_(items), onSelect_(onSelect), top_(top), left_(left), savedAttr_(TextAttr), cursorRow_(CursorRow),
+      cursorCol_(CursorCol) {
   // Lengths are capped at a screen width; a box that wide is refused anyway.
   for (; items_[count_]; ++count_)
     width_ = std::max(width_, int16_t(std::min(std::strlen(items_[count_]), size_t(ScreenColumns))));
   // Any count of rows below one would leave no room for the bar: it means all.
   rows_ = rows < 1 || rows > count_ ? count_ : rows;
-  int16_t height = int16_t(rows_ + 2), breadth = int16_t(width_ + 4);
-  top_ = top;
-  left_ = left;
-  bottom_ = int16_t(top_ + height - 1);
-  right_ = int16_t(left_ + breadth - 1);
+  // The frame lines round rows_ item rows of the text and its two margins.
+  bottom_ = int16_t(top_ + rows_ + 1);
+  right_ = int16_t(left_ + width_ + 3);
 }
 
 // Only a run cut short by an exception from the key read gets here with blocks held.

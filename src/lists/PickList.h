@@ -15,9 +15,8 @@ constexpr int16_t PickNoMemoryForPointing = 3;
 // Shows items (NUL-terminated texts ended by a null pointer) in a box and
 // lets the user choose one. *index is the item highlighted first (0 when out
 // of range). (top, left) is the box's top left corner. onSelect (or null) is
-// called each time
-// the bar lands on another item. rows is the number of item rows; a value
-// below 1, or above N, means N.
+// called each time the bar lands on another item. rows is the number of item
+// rows; a value below 1, or above N, means N.
 // Returns PickAccepted with *index set when an item was accepted, else one of
 // the other results; an empty table or a box off the screen is PickEscaped.
 // The screen, the output position and TextAttr are as they were when it

@@ -1,6 +1,6 @@
-// Key codes, the one table of them: the decoders of the terminal and the
-// headless backend deliver them, the system's code compares them, the tests
-// type them.
+// Key codes, the one table of them: the terminal's decoder makes them, the
+// BIOS queue and the DOS console deliver them, the system's code compares
+// them, the tests type them.
 // Console form (GetKeyWithHelp, the DOS console read): the character for an
 // ordinary key, scan code * 256 for a key without one.
 // BIOS form (PollKey, the BIOS queue): scan code high, character low. Keys
