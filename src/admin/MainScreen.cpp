@@ -22,7 +22,7 @@ void RunStatus() {
 }
 
 [[noreturn]] void RunExit() {
-  ClearScreen();
+  ScreenControl(ControlClearScreen);
   ProgramExit(0);
 }
 

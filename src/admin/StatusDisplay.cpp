@@ -49,7 +49,7 @@ struct StatusTable {
 };
 
 void DrawStatusFrame() {
-  ClearScreen();
+  ScreenControl(ControlClearScreen);
   SetTextAttr(NormalAttr);
   DrawBox(0, 0, HeadingBottom, LastColumn);
   SetTextAttr(BrightAttr);

@@ -28,7 +28,7 @@ constexpr TextLine Instructions[] = {
 }  // namespace
 
 void ShowTitleScreen() {
-  ClearScreen();
+  ScreenControl(ControlClearScreen);
   SetTextAttr(BrightAttr);
   DrawBox(0, 0, HeadingBottom, LastColumn);
   PutCentered(5, CentreColumn, "%s", "K&V User Management Program");

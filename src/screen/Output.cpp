@@ -19,10 +19,13 @@ void Format(char* buffer, size_t size, const char* format, va_list args) {
 
 void SetTextAttr(uint16_t attributeWord) { TextAttr = attributeWord; }
 
-void ClearScreen() {
-  FillRows(0, LastRow, BlankCell());
-  TextAttr = NormalAttr;
-  SetCursor(0, 0);
+uint16_t ScreenControl(uint16_t code) {
+  if (code == ControlClearScreen) {
+    FillRows(0, LastRow, BlankCell());
+    TextAttr = NormalAttr;
+    SetCursor(0, 0);
+  }
+  return code;
 }
 
 void SetCursor(int16_t row, int16_t column) {

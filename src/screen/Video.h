@@ -55,9 +55,11 @@ void PutString(const char* text);
 void ScreenPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void PutCentered(int16_t row, int16_t centreColumn, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
-// Blanks the whole screen in NormalAttr, makes NormalAttr current and puts
-// the output position at (0, 0).
-void ClearScreen();
+// The clear, the one control code the programs send: the whole screen blank
+// in NormalAttr, NormalAttr current, the output position at (0, 0).
+constexpr uint16_t ControlClearScreen = 0x000C;
+// Performs a control code and returns it.
+uint16_t ScreenControl(uint16_t code);
 
 void DrawBox(int16_t top, int16_t left, int16_t bottom, int16_t right);
 void FillRows(int16_t top, int16_t bottom, uint16_t cellValue);

@@ -48,7 +48,7 @@ TEST_F(Output, PutCharWritesTheLowByteInTextAttrAndWrapsToTheTopLeft) {
 TEST_F(Output, ClearScreenBlanksEveryRowInNormalAttrAndHomes) {
   SetTextAttr(0x1F00);
   SetCursor(10, 10);
-  ClearScreen();
+  EXPECT_EQ(ScreenControl(ControlClearScreen), ControlClearScreen);
   for (int row = 0; row <= 24; ++row)
     for (int column : {0, 40, 79}) EXPECT_EQ(Cell(row, column), 0x0720) << row << "," << column;
   EXPECT_EQ(TextAttr, 0x0700);
