@@ -12,9 +12,9 @@ build=${1:-build}
 demo="$build/demo"
 kvstation="$build/kvstation"
 
-rm -rf "$demo"
-mkdir -p "$demo/prog" "$demo/net/KVDATA" "$demo/disk1"
-cp "$build/kvusers" "$demo/prog/kvusers"
+rm -rf -- "$demo"
+mkdir -p -- "$demo/prog" "$demo/net/KVDATA" "$demo/disk1"
+cp -- "$build/kvusers" "$demo/prog/kvusers"
 printf 'f:\\kvdata\r\n' > "$demo/prog/kvlink.dir"
 
 data="$demo/net/KVDATA/KVUSERS.DAT"
