@@ -41,7 +41,8 @@ std::vector<std::string> AccessFixes(const std::string& hostFile) {
   if (!access.inGroup) {
     fixes.push_back("as root: usermod -aG " + access.group + " " + access.login + ", then log in again");
   }
-  fixes.push_back("as root or " + access.owner + ": chmod g+rw " + file + " && chmod g+rwxs " + directory);
+  const std::string who = access.owner == "root" ? "as root: " : "as root or " + access.owner + ": ";
+  fixes.push_back(who + "chmod g+rw " + file + " && chmod g+rwxs " + directory);
   return fixes;
 }
 
