@@ -10,6 +10,8 @@
 #include <optional>
 
 #include "HistoryTest.h"
+#include "support/ProgramRun.h"
+#include "support/StationProcess.h"
 
 namespace {
 
@@ -134,6 +136,18 @@ TEST_F(ReportTest, GivesPeaksAveragesAndTimesOfAKnownHistory) {
   // Held 14 h, but not past a stuck limit of a day: no candidate then.
   const station::StationRun day = Report({"--json", "--stuck-after", "1d"});
   EXPECT_NE(day.out.find(R"("stuck":[])"), std::string::npos) << day.out;
+}
+
+// The hour from 02:00 comes twice when the clocks go back: the report's
+// hours pass it rather than stopping there. Under a time limit, since a
+// report that never leaves that hour never ends.
+TEST_F(ReportTest, HoursPassTheHourThatRepeatsWhenTheClocksGoBack) {
+  const ProgramRun run = RunProgram({"/usr/bin/timeout", "10", station::StationProgram(), "report", "--db", db,
+                                     "--since", "2026-10-25 00:00", "--until", "2026-10-25 06:00", "--json"},
+                                    [] { return setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1) == 0; });
+  ASSERT_EQ(run.status, 0) << run.out;
+  // Six hours on the clock, seven in all.
+  EXPECT_NE(run.out.find(R"("seconds":25200.000)"), std::string::npos) << run.out;
 }
 
 // The unlock line, pasted into a shell, frees the seat still held, also for

@@ -56,8 +56,9 @@ struct HistoryReport {
 std::optional<Span> RecordedSpan(SqlDatabase& db);
 // Fills report for period (file and stuckAfter set by the caller); "" or what failed.
 std::string LoadReport(SqlDatabase& db, HistoryReport* report);
-// The seats in use over each stretch between consecutive edges.
-std::vector<Bucket> Aggregate(SqlDatabase& db, const std::vector<Millis>& edges);
+// The seats in use over each stretch between consecutive edges, into
+// *buckets; "" or what failed.
+std::string Aggregate(SqlDatabase& db, const std::vector<Millis>& edges, std::vector<Bucket>* buckets);
 
 // The chart of report as an SVG document: the seats in use over time against
 // the seats installed, gaps left as gaps, in columns buckets.

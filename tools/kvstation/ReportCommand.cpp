@@ -181,8 +181,12 @@ int RunReport(const Arguments& args) {
 
   args.Has("--json") ? PrintJson(report) : PrintText(report);
   if (svgPath) {
+    std::vector<Bucket> columns;
+    if (const std::string error = Aggregate(db, ColumnEdges(report.period), &columns); !error.empty()) {
+      return Fail("report", "cannot read " + *dbPath + ": " + error);
+    }
     std::ofstream svg(*svgPath, std::ios::binary | std::ios::trunc);
-    svg << ChartSvg(report, Aggregate(db, ColumnEdges(report.period)));
+    svg << ChartSvg(report, columns);
     if (!svg.flush()) return Fail("report", "cannot write " + ShownText(*svgPath));
   }
   return ExitOk;

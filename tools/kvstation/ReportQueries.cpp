@@ -61,10 +61,11 @@ std::optional<Span> RecordedSpan(SqlDatabase& db) {
   return span;
 }
 
-std::vector<Bucket> Aggregate(SqlDatabase& db, const std::vector<Millis>& edges) {
+std::string Aggregate(SqlDatabase& db, const std::vector<Millis>& edges, std::vector<Bucket>* buckets) {
+  // Nothing when the history is empty; a failure shows in the queries below.
   const Millis longest = db.QueryInteger("SELECT max(until - since) FROM timeline").value_or(0);
   SqlStatement query(db.Handle(), BucketQuery);
-  std::vector<Bucket> buckets;
+  buckets->clear();
   for (size_t i = 0; i + 1 < edges.size(); ++i) {
     Bucket bucket;
     bucket.span = {edges[i], edges[i + 1]};
@@ -74,21 +75,26 @@ std::vector<Bucket> Aggregate(SqlDatabase& db, const std::vector<Millis>& edges)
       bucket.watched = Millis(query.Real(3));
       bucket.average = bucket.watched > 0 ? query.Real(2) / double(bucket.watched) : double(*bucket.peak);
     }
-    query.Run();
-    buckets.push_back(bucket);
+    if (!query.Run() || !query.Prepared()) return db.Error();
+    buckets->push_back(bucket);
   }
-  return buckets;
+  return "";
 }
 
 std::string LoadReport(SqlDatabase& db, HistoryReport* report) {
   const Span period = report->period;
-  report->watched = Aggregate(db, {period.since, period.until})[0].watched;
-  report->days = Recorded(Aggregate(db, Edges(period, DayStart, NextDay)));
-  report->hours = Recorded(Aggregate(db, Edges(period, HourStart, NextHour)));
+  std::vector<Bucket> whole;
+  std::string error = Aggregate(db, {period.since, period.until}, &whole);
+  if (error.empty()) error = Aggregate(db, Edges(period, DayStart, NextDay), &report->days);
+  if (error.empty()) error = Aggregate(db, Edges(period, HourStart, NextHour), &report->hours);
+  if (!error.empty()) return error;
+  report->watched = whole[0].watched;
+  report->days = Recorded(std::move(report->days));
+  report->hours = Recorded(std::move(report->hours));
 
   SqlStatement seats(db.Handle(), SeatsQuery);
   if (seats.Bind(1, period.until).Step()) report->seats = seats.Integer(0);
-  seats.Run();
+  if (!seats.Run() || !seats.Prepared()) return db.Error();
 
   SqlStatement taken(db.Handle(), AllTakenQuery);
   for (taken.Bind(1, period.since).Bind(2, period.until); taken.Step();) {
@@ -120,7 +126,7 @@ std::string LoadReport(SqlDatabase& db, HistoryReport* report) {
     // The reason goes to terminals and documents: nothing in the file may control them.
     report->gaps.push_back({{gaps.Integer(0), gaps.Integer(1)}, ShownPlain(gaps.Text(2))});
   }
-  for (const SqlStatement* query : {&seats, &taken, &users, &stuck, &gaps}) {
+  for (const SqlStatement* query : {&taken, &users, &stuck, &gaps}) {
     if (query->Failed() || !query->Prepared()) return db.Error();
   }
   return "";

@@ -123,10 +123,13 @@ bool ParseWhen(const std::string& text, Millis now, Millis* at) {
   return true;
 }
 
+// The summer-time flag stays as read: in the hour that repeats when the
+// clocks go back, mktime would otherwise take the first of the two, and the
+// hours would never pass it.
 Millis HourStart(Millis at) {
   std::tm tm = LocalTm(at);
   tm.tm_min = tm.tm_sec = 0;
-  return FromLocal(tm);
+  return Millis(std::mktime(&tm)) * Second;
 }
 
 Millis NextHour(Millis hourStart) { return HourStart(hourStart + Hour + Hour / 2); }
