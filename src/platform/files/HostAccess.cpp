@@ -40,12 +40,9 @@ HostAccess HostAccessOf(const std::string& hostPath) {
   access.known = true;
   access.owner = UserName(status.st_uid);
   access.group = GroupName(status.st_gid);
-  access.mode = status.st_mode & 07777;
   access.isOwner = status.st_uid == geteuid();
   access.inGroup = InGroup(status.st_gid);
   access.groupIsRoot = status.st_gid == 0;
   access.mayRead = faccessat(AT_FDCWD, hostPath.c_str(), R_OK, AT_EACCESS) == 0;
-  access.mayWrite = faccessat(AT_FDCWD, hostPath.c_str(), W_OK, AT_EACCESS) == 0;
-  access.maySearch = faccessat(AT_FDCWD, hostPath.c_str(), X_OK, AT_EACCESS) == 0;
   return access;
 }

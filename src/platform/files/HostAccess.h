@@ -8,10 +8,9 @@ struct HostAccess {
   bool known = false;  // the entry could be looked at
   std::string login;   // this process's user
   std::string owner, group;
-  unsigned mode = 0;  // permission bits, 07777
   bool isOwner = false, inGroup = false;
   bool groupIsRoot = false;  // the group is the super-user's (gid 0)
-  // What this login may do, by the effective ids.
-  bool mayRead = false, mayWrite = false, maySearch = false;
+  // Whether this login may read it, by the effective ids.
+  bool mayRead = false;
 };
 HostAccess HostAccessOf(const std::string& hostPath);
