@@ -65,17 +65,26 @@ TEST_F(Coherence, TheVolumeAsDocumentedProbesCoherentAndChecksSound) {
   }
 }
 
-// Waits until machine 1's client has quick-read in its graph (wanted) or
-// not: a changed option reaches a running client as a new graph.
-bool QuickReadInGraph(bool wanted) {
+// Whether the client of machine has the translator ending in suffix in its graph.
+bool InGraph(int machine, const char* suffix) {
+  bool found = false;
+  std::error_code error;
+  const std::string active = gluster::MountPoint(machine) + "/.meta/graphs/active";
+  for (const auto& entry : std::filesystem::directory_iterator(active, error))
+    found = found || entry.path().filename().string().ends_with(suffix);
+  return found;
+}
+
+// Waits until both machines' clients have quick-read and md-cache in their
+// graphs (wanted) or neither: a changed option reaches a running client as
+// a new graph.
+bool CachesInGraphs(bool wanted) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-  const std::string active = gluster::MountPoint(1) + "/.meta/graphs/active";
   for (;;) {
-    bool found = false;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(active, error))
-      found = found || entry.path().filename().string().ends_with("-quick-read");
-    if (found == wanted) return true;
+    bool all = true;
+    for (int machine : {1, 2})
+      for (const char* suffix : {"-quick-read", "-md-cache"}) all = all && InGraph(machine, suffix) == wanted;
+    if (all) return true;
     if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
@@ -87,7 +96,7 @@ bool QuickReadInGraph(bool wanted) {
 TEST_F(Coherence, ClientCachesAtTheirDefaultsRefuseDenyingOpens) {
   ASSERT_EQ(gluster::SetOption("performance.quick-read", ""), "");
   ASSERT_EQ(gluster::SetOption("performance.stat-prefetch", ""), "");
-  const bool switched = QuickReadInGraph(true);
+  const bool switched = CachesInGraphs(true);
   std::vector<ProgramRun> runs;
   if (switched) {
     runs.push_back(RunProgram({station::StationProgram(), "claim", In(1, "KVUSERS.DAT"), "alice"}));
@@ -98,7 +107,7 @@ TEST_F(Coherence, ClientCachesAtTheirDefaultsRefuseDenyingOpens) {
   // Back as documented before anything can fail, for the tests that follow.
   EXPECT_EQ(gluster::SetOption("performance.quick-read", "off"), "");
   EXPECT_EQ(gluster::SetOption("performance.stat-prefetch", "off"), "");
-  EXPECT_TRUE(QuickReadInGraph(false));
+  EXPECT_TRUE(CachesInGraphs(false));
   ASSERT_TRUE(switched) << "the client never took the defaults";
 
   EXPECT_EQ(runs[0].status, 1) << runs[0].out;
