@@ -213,7 +213,8 @@ TEST(TerminalEvents, ASmallTerminalShowsTheNoticeAndTakesNoKeys) {
   EXPECT_TRUE(WaitForScreen(term, menu));
   term.Send(ptykeys::Right);  // the first key the program sees
   EXPECT_TRUE(WaitForMenu(term, 2));
-  term.Resize(30, 100);  // larger: the screen at the top left
+  term.Resize(30, 100);  // larger: the screen at the top left, drawn again for the new size
+  ASSERT_TRUE(term.WaitForFlush());
   EXPECT_TRUE(WaitForMenu(term, 2));
   EXPECT_EQ(term.RowText(25), "");
   EXPECT_EQ(term.Text(0, 80, 99), std::string(20, ' '));
