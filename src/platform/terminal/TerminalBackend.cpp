@@ -47,6 +47,22 @@ int64_t NowMs() { return MonotonicNs() / 1000000; }
 
 int CeilMs(int64_t ns) { return int((ns + 999999) / 1000000); }
 
+// Drops the input typed ahead. Keys sent just before the end may still be
+// on their way through the terminal driver when a single flush runs, and
+// would then reach the shell: flush until none has come for a moment, and
+// once more after it (in line mode, which the terminal may be back in by
+// now, a part of a line never shows as input waiting).
+void DrainTypedAhead() {
+  constexpr int QuietMs = 50;
+  constexpr int64_t MostMs = 500;
+  const int64_t until = NowMs() + MostMs;
+  pollfd input{Tty, POLLIN, 0};
+  do {
+    tcflush(Tty, TCIFLUSH);
+  } while (poll(&input, 1, QuietMs) > 0 && NowMs() < until);
+  tcflush(Tty, TCIFLUSH);
+}
+
 int MsToNextTick() {
   int64_t now = MonotonicNs();
   return CeilMs((now / ClockTickNs + 1) * ClockTickNs - now);
@@ -197,7 +213,7 @@ class TerminalBackend final : public HostBackend {
     if (!active_) return;
     endwin();
     presenter_.Relay(pasteOff_);
-    tcflush(Tty, TCIFLUSH);
+    DrainTypedAhead();
     tcsetattr(Tty, TCSANOW, &shell_);
     active_ = false;
   }
