@@ -10,7 +10,7 @@ SeatSample TakeSample(const std::string& hostPath) {
   UserFileImage image;
   // Only the counted records are seats: one read brings the head and all of them.
   if (OpenAndReadUserFile(DosPathOf(hostPath).c_str(), OpenRead, ShareDenyNone, &handle, &image, MaxRecordCount) != 0) {
-    sample.gap = UserFileOpenError != DosOk  ? "cannot open: " + DosErrorText(UserFileOpenError)
+    sample.gap = UserFileOpenError != DosOk  ? "cannot open: " + FailureText(UserFileOpenError, hostPath)
                  : image.bytes < UserFileHeaderBytes ? "the file is shorter than a head"
                                                      : "the file has an invalid head";
     return sample;
