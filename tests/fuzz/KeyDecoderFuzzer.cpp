@@ -3,6 +3,7 @@
 // pairs of (time step, byte); a time step with its top bit set also asks for
 // the pending sequence's expiry before the byte, as the input loop does when
 // its wait runs out.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -20,7 +21,7 @@ void CheckEvents(const std::vector<KeyEvent>& events, size_t from, bool utf8) {
   for (size_t i = from; i < events.size(); ++i) {
     const KeyEvent& event = events[i];
     if (event.kind != KeyEvent::Key) {
-      FUZZ_CHECK(event.kind == KeyEvent::Break || event.kind == KeyEvent::Suspend);
+      FUZZ_CHECK(event.kind == KeyEvent::Break || event.kind == KeyEvent::Suspend || event.kind == KeyEvent::Paste);
       FUZZ_CHECK(event.code == 0);
       continue;
     }
@@ -73,11 +74,12 @@ std::vector<KeyEvent> Decode(const uint8_t* data, size_t size, bool utf8) {
       if (events.size() > before) FUZZ_CHECK(uint8_t(events.back().code) == 0);  // an Alt key
     }
     CheckEvents(events, before, utf8);
+    // A sequence waits for its pause after the last byte, a paste for its silence.
     const int64_t deadline = decoder.Deadline();
-    FUZZ_CHECK(deadline == -1 || deadline == lastFeed + pause);
+    FUZZ_CHECK(deadline == -1 || deadline == lastFeed + pause || deadline == lastFeed + PasteSilenceMs);
   }
   const size_t before = events.size();
-  decoder.Expire(now + pause, events);
+  decoder.Expire(now + std::max(pause, PasteSilenceMs), events);
   FUZZ_CHECK(decoder.Deadline() == -1);
   CheckEvents(events, before, utf8);
 

@@ -15,10 +15,6 @@ constexpr size_t LongestSequence = 32;  // anything longer is noise
 // A bracketed paste, as the terminal marks it once asked to (mode 2004).
 constexpr std::string_view PasteStart = "\x1b[200~";
 constexpr std::string_view PasteEnd = "\x1b[201~";
-// A paste whose closing bracket is lost must not swallow typing for good:
-// the terminal sends a paste without stopping, so a second with no byte at
-// all ends it, and what comes after that pause is typing again.
-constexpr int64_t PasteSilenceMs = 1000;
 
 constexpr std::array<uint8_t, 128> MakeScanCodes() {
   std::array<uint8_t, 128> scan{};

@@ -17,6 +17,11 @@ struct KeyEvent {
   bool operator==(const KeyEvent&) const = default;
 };
 
+// A paste whose closing bracket is lost must not swallow typing for good:
+// the terminal sends a paste without stopping, so a second with no byte at
+// all ends it, and what comes after that pause is typing again.
+constexpr int64_t PasteSilenceMs = 1000;
+
 class KeyDecoder {
  public:
   // utf8: bytes from 0x80 up are UTF-8; otherwise they carry the meta bit.
